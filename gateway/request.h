@@ -1,0 +1,18 @@
+/* The checked inputs of one call of tickgen. */
+#ifndef TICKGEN_REQUEST_H
+#define TICKGEN_REQUEST_H
+
+#include <stdint.h>
+
+/* How the events are generated. */
+enum Method { Homogeneous = 1, Approx = 2, Transform = 3, IntegFire = 4 };
+
+struct SimulationRequest {
+  const double *rate; /* N samples of argument 1, owned by the host; read only */
+  int32_t N;          /* number of samples */
+  double T;           /* end of the simulated window (0, T) */
+  double dt;          /* sampling period of the rate; NaN for a scalar rate */
+  Method method;
+};
+
+#endif

@@ -1,0 +1,104 @@
+/* Run buffers: the event store with its capacity policy, batches of host
+ * random numbers, and the hand-over of the store as the call's result. */
+#include <math.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "run.h"
+
+/* Whether n doubles have a byte count that size_t holds. */
+static int fitsBlock(int32_t n) { return (size_t)n <= (size_t)-1 / sizeof(double); }
+
+double meanPositiveRate(const double *rate, int32_t N) {
+  double sum = 0.0;
+  for (int32_t i = 0; i < N; i++) {
+    const float s = (float)rate[i];
+    const float term = (s <= 0.0f) ? 0.0f : s; /* NaN compares false and stays NaN */
+    sum += (double)term;
+  }
+  return sum / (double)N;
+}
+
+int32_t estimateCapacity(double x) {
+  const float y = (float)x;
+  const float v = (100.0f >= y) ? 100.0f : y; /* NaN compares false and stays NaN */
+  if (!(v < 2147483648.0f)) return -1;        /* 2^31, exactly representable */
+  return (int32_t)v;                          /* truncation toward zero */
+}
+
+/* Asks "rand" for b->SizeVector's numbers and checks that K came back: a
+ * user's own rand may return anything. */
+static void fetchBatch(UniformBatch *b, int32_t K) {
+  mxArray *out[1] = {NULL};
+  mxArray *in[1] = {b->SizeVector};
+  const int status = mexCallMATLAB(1, out, 1, in, "rand");
+  b->batch = out[0];
+  if (status != 0 || out[0] == NULL || !mxIsDouble(out[0]) || mxIsComplex(out[0]) || mxIsSparse(out[0]) ||
+      mxGetNumberOfElements(out[0]) != (size_t)K || mxGetPr(out[0]) == NULL)
+    mexErrMsgTxt("The host function rand must return a real double array of the requested size.");
+  b->U = mxGetPr(out[0]);
+  b->pos = 0;
+}
+
+void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
+  s->meanRate = meanPositiveRate(req->rate, req->N);
+  s->NoutMax = estimateCapacity(ceil(s->meanRate * req->T));
+  if (s->NoutMax < 0 || !fitsBlock(s->NoutMax)) mexErrMsgTxt("The expected number of events is too large.");
+  s->times = (double *)mxCalloc((size_t)s->NoutMax, sizeof(double));
+  s->Nout = 0;
+
+  const int32_t K = (req->method == Approx) ? req->N : s->NoutMax;
+  b->SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
+  double *size = mxGetPr(b->SizeVector);
+  size[0] = 1.0;
+  size[1] = (double)K;
+  b->batch = NULL;
+  fetchBatch(b, K);
+}
+
+int32_t growStore(EventStore *s, double T, double tLast) {
+  const int32_t increment = estimateCapacity(s->meanRate * (T - tLast));
+  if (increment < 0 || increment > INT32_MAX - s->NoutMax || !fitsBlock(s->NoutMax + increment))
+    mexErrMsgTxt("Out of Memory");
+  s->NoutMax += increment;
+  double *grown = (double *)mxRealloc(s->times, (size_t)s->NoutMax * sizeof(double));
+  if (grown == NULL) mexErrMsgTxt("Out of Memory"); /* the old block stays with the host */
+  s->times = grown;
+  return increment;
+}
+
+void refillBatch(UniformBatch *b, int32_t K) {
+  mxGetPr(b->SizeVector)[1] = (double)K;
+  mxDestroyArray(b->batch);
+  b->batch = NULL;
+  fetchBatch(b, K);
+}
+
+void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
+  mxDestroyArray(b->SizeVector);
+  mxDestroyArray(b->batch);
+  b->SizeVector = NULL;
+  b->batch = NULL;
+  if (s->Nout <= 0) {
+    mxFree(s->times);
+    *result = mxCreateDoubleMatrix(0, 0, mxREAL);
+    return;
+  }
+
+  double *exact = (double *)mxRealloc(s->times, (size_t)s->Nout * sizeof(double));
+  if (exact == NULL) { /* keep the full block, its unused tail marked NaN */
+    mexPrintf("Nout = %d; NoutMax = %d\n", (int)s->Nout, (int)s->NoutMax);
+    mexWarnMsgTxt("Unable to deallocate the unused portion of memory in the output array.");
+    const double nan = mxGetNaN();
+    for (int32_t i = s->Nout; i < s->NoutMax; i++) s->times[i] = nan;
+    s->Nout = s->NoutMax;
+  } else {
+    s->times = exact;
+  }
+
+  /* A 1x1 shell whose own data is replaced by the store's block: no copy. */
+  *result = mxCreateDoubleMatrix(1, 1, mxREAL);
+  mxFree(mxGetPr(*result));
+  mxSetN(*result, (mwSize)s->Nout);
+  mxSetPr(*result, s->times);
+}

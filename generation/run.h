@@ -1,0 +1,66 @@
+/* The memory of one run: the event store, batches of host random numbers,
+ * and the operations the methods use on them.
+ *
+ * A run is setupRun, then any number of appendEvent, growStore, refillBatch
+ * and drawUniform as the method orders them, then handOverResult once. */
+#ifndef TICKGEN_RUN_H
+#define TICKGEN_RUN_H
+
+#include <stdint.h>
+
+#include "mex.h"
+#include "request.h"
+
+struct EventStore {
+  double *times;   /* NoutMax slots from the host allocator, in append order */
+  int32_t Nout;    /* events held */
+  int32_t NoutMax; /* capacity of times */
+  double meanRate; /* mean of the positive parts of the samples; sizes every estimate */
+};
+
+struct UniformBatch {
+  mxArray *SizeVector; /* 1x2 [1, K]: the size argument passed to "rand" */
+  mxArray *batch;      /* the 1xK result of the latest "rand" call */
+  const double *U;     /* its numbers */
+  int32_t pos;         /* index in U of the next number to draw */
+};
+
+/* Mean over all N samples of max(single(rate[i]), 0), summed in double. */
+double meanPositiveRate(const double *rate, int32_t N);
+
+/* max(single(x), 100) truncated to a count; -1 when that is NaN or does
+ * not fit a 32-bit signed count. */
+int32_t estimateCapacity(double x);
+
+/* Sizes and allocates the store and fetches the first batch: N numbers for
+ * Approx, NoutMax for the other methods. */
+void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
+
+/* Grows the store by the expected number of events after tLast up to T
+ * (at least 100) and returns that increment.  Ends the call with
+ * "Out of Memory" when the block cannot grow. */
+int32_t growStore(EventStore *s, double T, double tLast);
+
+/* Replaces the batch with K fresh numbers from "rand". */
+void refillBatch(UniformBatch *b, int32_t K);
+
+/* Releases the batch arrays and hands the store over as *result: a
+ * 1xNout row whose data is the store's own block, or 0x0 when empty. */
+void handOverResult(EventStore *s, UniformBatch *b, mxArray **result);
+
+/* times[Nout] = t; there is always a free slot when it is called. */
+static inline void appendEvent(EventStore *s, double t) {
+  s->times[s->Nout] = t;
+  s->Nout += 1;
+}
+
+/* The next number of the batch; the batch never runs out before the store
+ * is full, and a full store refills it. */
+static inline double drawUniform(UniformBatch *b) { return b->U[b->pos++]; }
+
+/* The methods. */
+void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBatch *b);
+void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b);
+void simulateRescaled(const SimulationRequest *req, EventStore *s, UniformBatch *b);
+
+#endif

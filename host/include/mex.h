@@ -1,0 +1,39 @@
+/* Module library of the stand-in host: the entry point's signature, calls
+ * back into the host, and messages.
+ *
+ * An extension module includes this header, defines mexFunction, and links
+ * against the array library (mx) and this library (mex). */
+#ifndef TICKGEN_HOST_MEX_H
+#define TICKGEN_HOST_MEX_H
+
+#include "matrix.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define MEX_NORETURN __attribute__((noreturn))
+#else
+#define MEX_NORETURN
+#endif
+
+/* The gateway every module exports: nlhs results asked for, plhs their
+ * slots (at least one), nrhs arguments in prhs. */
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+
+/* Calls the host function `name`; returns 0 on success.  A failing host
+ * function ends the module call, as the host's own error does. */
+int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const char *name);
+
+/* Reports `text` as the call's error and ends the call; never returns. */
+MEX_NORETURN void mexErrMsgTxt(const char *text);
+MEX_NORETURN void mexErrMsgIdAndTxt(const char *id, const char *fmt, ...);
+void mexWarnMsgTxt(const char *text);
+int mexPrintf(const char *fmt, ...);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

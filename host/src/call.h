@@ -1,0 +1,53 @@
+// The record the host keeps while one module call runs, shared by the
+// array library and the module library.
+#ifndef TICKGEN_HOST_CALL_H
+#define TICKGEN_HOST_CALL_H
+
+#include <csetjmp>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "host.h"
+
+namespace host {
+
+struct CallRecord {
+  Session *session = nullptr;
+  CallResult *result = nullptr;           // counters, messages and outcome
+  std::jmp_buf resume;                    // where an error returns to the host
+  std::unordered_set<void *> blocks;      // allocator blocks the call holds
+  std::unordered_set<mxArray *> arrays;   // arrays the call created and holds
+  long countByKind[static_cast<int>(Fallible::Count)] = {};
+  long countAll = 0;
+};
+
+// The call in progress on this thread, or null.
+CallRecord *currentCall();
+void setCurrentCall(CallRecord *call);
+
+// Counts one fallible host call of `kind` and says whether the fault plan
+// fails it.  Outside a call nothing fails.
+bool failNow(Fallible kind);
+
+// Ends the current call with `text`; the host resumes where it started the
+// call.  Callers hold no objects with destructors when they raise.
+[[noreturn]] void raise(ErrorSource source, const char *text);
+
+// Records a use of a host operation against its rules.
+void misuse(const char *what);
+
+// Array creation for the host's own functions: never fails by plan, and
+// is held by the current call like any array the call obtains.
+mxArray *createDouble(std::size_t m, std::size_t n);
+
+// At the end of a call: moves the results in plhs[0..slots) to the call's
+// result (when ok), counts what the call left behind and reclaims it.
+void settleCall(CallRecord *call, mxArray **plhs, int slots, bool ok);
+
+// Byte image of an array's size and contents, to spot writes into arguments.
+std::vector<unsigned char> contents(const mxArray *a);
+
+}  // namespace host
+
+#endif

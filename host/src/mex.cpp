@@ -1,0 +1,192 @@
+// Module library: what a module calls back into (host functions, errors,
+// warnings, printing) and the host side that runs module calls.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "call.h"
+
+namespace host {
+namespace {
+
+// Formats into a string without leaving the C varargs world.
+std::string vformat(const char *fmt, std::va_list args) {
+  std::va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, fmt, again);
+  va_end(again);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<std::size_t>(n), '\0');
+  std::vsnprintf(&out[0], out.size() + 1, fmt, args);
+  return out;
+}
+
+struct RandSize {
+  bool valid;
+  std::size_t m, n;
+};
+
+// Reads and records the size argument of a "rand" call.
+RandSize readSize(CallRecord *call, int nlhs, int nrhs, mxArray *prhs[]) {
+  std::vector<double> size;
+  for (int i = 0; i < nrhs; ++i) {
+    const double *p = mxGetPr(prhs[i]);
+    const std::size_t n = mxGetNumberOfElements(prhs[i]);
+    for (std::size_t k = 0; p && k < n; ++k) size.push_back(p[k]);
+  }
+  call->result->randSizes.push_back(size);
+  RandSize out{false, 0, 0};
+  if (nlhs > 1 || size.empty() || size.size() > 2) return out;
+  const double m = size[0], n = size.size() == 2 ? size[1] : size[0];
+  const double limit = 9007199254740992.0;  // 2^53: every count below is exact
+  if (!(m >= 0 && n >= 0 && m < limit && n < limit) || m != static_cast<double>(static_cast<uint64_t>(m)) ||
+      n != static_cast<double>(static_cast<uint64_t>(n)))
+    return out;
+  out.valid = true;
+  out.m = static_cast<std::size_t>(m);
+  out.n = static_cast<std::size_t>(n);
+  return out;
+}
+
+// The host's "rand": rand(K), rand(m, n) or rand([m n]), each number drawn
+// from the session's stream.  Records every size argument it is given.
+void hostRand(Session &s, int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+  const RandSize size = readSize(currentCall(), nlhs, nrhs, prhs);
+  if (!size.valid) raise(ErrorSource::Host, "rand: the size argument must be non-negative integers.");
+  mxArray *out = createDouble(size.m, size.n);
+  plhs[0] = out;
+  const std::size_t count = mxGetNumberOfElements(out);
+  if (count > 0 && !s.stream().fill(mxGetPr(out), count))
+    raise(ErrorSource::Host, "rand: the scripted stream has no more numbers.");
+}
+
+}  // namespace
+
+const char *name(Fallible kind) {
+  switch (kind) {
+    case Fallible::Calloc: return "mxCalloc";
+    case Fallible::GrowRealloc: return "mxRealloc (grow)";
+    case Fallible::ShrinkRealloc: return "mxRealloc (shrink)";
+    case Fallible::CreateArray: return "mxCreateDoubleMatrix";
+    case Fallible::CallFunction: return "mexCallMATLAB";
+    default: return "?";
+  }
+}
+
+Session::Session(uint64_t seed) : stream_(seededStream(seed)) {
+  define("rand", [this](int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+    hostRand(*this, nlhs, plhs, nrhs, prhs);
+  });
+}
+
+Session::~Session() = default;
+
+void Session::setStream(std::unique_ptr<UniformStream> stream) { stream_ = std::move(stream); }
+
+void Session::define(const std::string &fname, HostFunction fn) {
+  for (auto &f : functions_)
+    if (f.first == fname) {
+      f.second = std::move(fn);
+      return;
+    }
+  functions_.emplace_back(fname, std::move(fn));
+}
+
+const HostFunction *Session::find(const std::string &fname) const {
+  for (const auto &f : functions_)
+    if (f.first == fname) return &f.second;
+  return nullptr;
+}
+
+namespace {
+
+// Runs the entry point; an error raised during it returns here with false.
+// Holds nothing with a destructor across the call.
+bool invoke(CallRecord *call, MexEntry entry, int nlhs, mxArray **plhs, int nrhs, const mxArray **prhs) {
+  if (setjmp(call->resume) != 0) return false;
+  entry(nlhs, plhs, nrhs, prhs);
+  return true;
+}
+
+}  // namespace
+
+CallResult Session::call(MexEntry entry, int nlhs, const std::vector<const mxArray *> &args) {
+  if (currentCall()) throw std::logic_error("host: module calls do not nest");
+  CallResult result;
+  auto call = std::make_unique<CallRecord>();
+  call->session = this;
+  call->result = &result;
+  std::vector<std::vector<unsigned char>> before;
+  if (watchArguments_)
+    for (const mxArray *a : args) before.push_back(contents(a));
+  const int slots = nlhs > 1 ? nlhs : 1;
+  std::vector<mxArray *> plhs(static_cast<std::size_t>(slots), nullptr);
+  std::vector<const mxArray *> prhs(args);
+
+  setCurrentCall(call.get());
+  result.ok = invoke(call.get(), entry, nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+  settleCall(call.get(), plhs.data(), slots, result.ok);
+  setCurrentCall(nullptr);
+
+  for (int k = 0; k < static_cast<int>(Fallible::Count); ++k) result.fallible[k] = call->countByKind[k];
+  result.fallibleTotal = call->countAll;
+  if (watchArguments_)
+    for (std::size_t i = 0; i < args.size(); ++i)
+      if (contents(args[i]) != before[i]) result.argumentsChanged = true;
+  if (result.ok && result.outputs.empty()) result.misuse.emplace_back("the call returned no result");
+  return result;
+}
+
+}  // namespace host
+
+using host::ErrorSource;
+
+extern "C" {
+
+int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const char *fname) {
+  host::CallRecord *call = host::currentCall();
+  if (!call) return 1;
+  const host::HostFunction *fn = call->session->find(fname);
+  if (!fn) host::raise(ErrorSource::Host, "mexCallMATLAB: no such host function.");
+  if (host::failNow(host::Fallible::CallFunction))
+    host::raise(ErrorSource::Host, "Out of memory: the host function could not run.");
+  for (int i = 0; i < nlhs; ++i) plhs[i] = nullptr;
+  (*fn)(nlhs, plhs, nrhs, prhs);
+  return 0;
+}
+
+void mexErrMsgTxt(const char *text) { host::raise(ErrorSource::Module, text); }
+
+void mexErrMsgIdAndTxt(const char *id, const char *fmt, ...) {
+  (void)id;
+  char text[1024];
+  std::va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  host::raise(ErrorSource::Module, text);
+}
+
+void mexWarnMsgTxt(const char *text) {
+  host::CallRecord *call = host::currentCall();
+  if (call) {
+    call->result->warnings.emplace_back(text);
+    if (call->session->echoing()) std::fprintf(stderr, "warning: %s\n", text);
+  }
+}
+
+int mexPrintf(const char *fmt, ...) {
+  std::va_list args;
+  va_start(args, fmt);
+  std::string text = host::vformat(fmt, args);
+  va_end(args);
+  host::CallRecord *call = host::currentCall();
+  if (call) {
+    call->result->printed += text;
+    if (call->session->echoing()) std::fputs(text.c_str(), stderr);
+  }
+  return static_cast<int>(text.size());
+}
+
+}  // extern "C"

@@ -1,0 +1,462 @@
+// Array library: host arrays, the host allocator and the per-call ledger.
+//
+// Every block the allocator hands out is registered with its size and its
+// owner: an array (its data) or nobody (a loose block).  During a module
+// call, loose blocks and new arrays are also held on the call's ledger, so
+// the host can reclaim them when the call ends in an error and report them
+// when a successful call leaves them behind.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "call.h"
+
+struct mxArray_tag {
+  mxClassID cls = mxDOUBLE_CLASS;
+  std::size_t m = 0, n = 0;
+  bool complex = false;
+  bool sparse = false;
+  void *re = nullptr;  // element data (sparse: nzmax values), a registered block
+  void *im = nullptr;  // imaginary part, or null
+  std::vector<mwIndex> ir, jc;            // sparse structure
+  std::size_t nzmax = 0;
+  std::vector<mxArray *> cells;           // cell elements, owned
+  bool adopted = false;  // data attached by mxSetPr from a block of the current call
+};
+
+namespace host {
+namespace {
+
+struct BlockInfo {
+  std::size_t bytes;
+  mxArray *owner;  // null: loose
+};
+
+std::unordered_map<void *, BlockInfo> &registry() {
+  static std::unordered_map<void *, BlockInfo> blocks;
+  return blocks;
+}
+
+std::unordered_set<mxArray *> &liveArrays() {
+  static std::unordered_set<mxArray *> arrays;
+  return arrays;
+}
+
+thread_local CallRecord *current = nullptr;
+
+// A new registered block of `bytes` zero bytes (at least one byte, so that
+// every block has its own address).
+void *newBlock(std::size_t bytes, mxArray *owner) {
+  void *p = std::calloc(bytes ? bytes : 1, 1);
+  if (!p) raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
+  registry()[p] = BlockInfo{bytes, owner};
+  return p;
+}
+
+void releaseBlock(void *p) {
+  registry().erase(p);
+  std::free(p);
+}
+
+std::size_t elementSize(mxClassID cls) {
+  switch (cls) {
+    case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
+    case mxSINGLE_CLASS: case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
+    case mxINT16_CLASS: case mxUINT16_CLASS: case mxCHAR_CLASS: return 2;
+    case mxINT8_CLASS: case mxUINT8_CLASS: case mxLOGICAL_CLASS: return 1;
+    case mxCELL_CLASS: return sizeof(mxArray *);
+    default: return 0;
+  }
+}
+
+std::size_t product(std::size_t m, std::size_t n) {
+  if (n != 0 && m > std::numeric_limits<std::size_t>::max() / n)
+    raise(ErrorSource::Host, "Out of memory: the requested array is too large.");
+  return m * n;
+}
+
+mxArray *newArray(mxClassID cls, std::size_t m, std::size_t n, bool complex) {
+  const std::size_t count = product(m, n);
+  const std::size_t bytes = product(count, elementSize(cls));
+  auto *a = new mxArray_tag;
+  a->cls = cls;
+  a->m = m;
+  a->n = n;
+  a->complex = complex;
+  if (cls == mxCELL_CLASS) {
+    a->cells.assign(count, nullptr);
+  } else if (count > 0) {
+    a->re = newBlock(bytes, a);
+    if (complex) a->im = newBlock(bytes, a);
+  }
+  liveArrays().insert(a);
+  if (current) current->arrays.insert(a);
+  return a;
+}
+
+// Creation as a module sees it: a planned fault ends the call.
+mxArray *createForModule(mxClassID cls, std::size_t m, std::size_t n, bool complex) {
+  if (failNow(Fallible::CreateArray))
+    raise(ErrorSource::Host, "Out of memory: the host could not create the array.");
+  return newArray(cls, m, n, complex);
+}
+
+void freeArray(mxArray *a) {
+  for (mxArray *c : a->cells)
+    if (c) freeArray(c);
+  if (a->re) releaseBlock(a->re);
+  if (a->im) releaseBlock(a->im);
+  liveArrays().erase(a);
+  if (current) current->arrays.erase(a);
+  delete a;
+}
+
+bool known(const mxArray *a) {
+  return a && liveArrays().count(const_cast<mxArray *>(a)) != 0;
+}
+
+}  // namespace
+
+CallRecord *currentCall() { return current; }
+void setCurrentCall(CallRecord *call) { current = call; }
+
+bool failNow(Fallible kind) {
+  if (!current) return false;
+  const int k = static_cast<int>(kind);
+  const long ofKind = ++current->countByKind[k];
+  const long ofAll = ++current->countAll;
+  const FaultPlan &plan = current->session->faults();
+  if (plan.nth <= 0) return false;
+  if (!plan.anyKind && plan.kind != kind) return false;
+  const long index = plan.anyKind ? ofAll : ofKind;
+  return plan.persistent ? index >= plan.nth : index == plan.nth;
+}
+
+void raise(ErrorSource source, const char *text) {
+  CallRecord *call = current;
+  if (!call) {
+    std::fprintf(stderr, "host: error outside a module call: %s\n", text);
+    std::abort();
+  }
+  call->result->source = source;
+  call->result->error = text;
+  std::longjmp(call->resume, 1);
+}
+
+void misuse(const char *what) {
+  if (current) current->result->misuse.emplace_back(what);
+}
+
+mxArray *createDouble(std::size_t m, std::size_t n) { return newArray(mxDOUBLE_CLASS, m, n, false); }
+
+// Hands the call's results to the caller and settles the ledger.  Used by
+// the module library at the end of a call.
+void settleCall(CallRecord *call, mxArray **plhs, int slots, bool ok) {
+  CallResult &r = *call->result;
+  if (ok) {
+    for (int i = 0; i < slots; ++i) {
+      mxArray *a = plhs[i];
+      if (!a) continue;
+      if (!call->arrays.count(a)) {
+        misuse("a result slot holds an array the call does not own");
+        continue;
+      }
+      call->arrays.erase(a);
+      const std::size_t need = a->m * a->n * elementSize(a->cls);
+      if (!a->sparse && a->cls != mxCELL_CLASS && need > 0) {
+        auto it = registry().find(a->re);
+        if (it == registry().end() || it->second.bytes < need)
+          misuse("a result's data block is smaller than its size");
+      }
+      if (i == 0) r.resultAdopted = a->adopted;
+      a->adopted = false;
+      r.outputs.emplace_back(a);
+    }
+  }
+  r.leftoverArrays = call->arrays.size();
+  r.leftoverBlocks = call->blocks.size();
+  // The host reclaims what the call still holds, arrays first (they may own
+  // blocks), then loose blocks.
+  std::vector<mxArray *> arrays(call->arrays.begin(), call->arrays.end());
+  for (mxArray *a : arrays)
+    if (liveArrays().count(a)) freeArray(a);
+  for (void *p : call->blocks) releaseBlock(p);
+  call->arrays.clear();
+  call->blocks.clear();
+}
+
+// Byte image of an array's contents, for spotting writes into arguments.
+std::vector<unsigned char> contents(const mxArray *a) {
+  std::vector<unsigned char> out;
+  if (!known(a)) return out;
+  auto add = [&out](const void *p, std::size_t bytes) {
+    const auto *b = static_cast<const unsigned char *>(p);
+    if (p) out.insert(out.end(), b, b + bytes);
+  };
+  const std::size_t count = a->sparse ? a->nzmax : a->m * a->n;
+  add(&a->m, sizeof a->m);
+  add(&a->n, sizeof a->n);
+  add(a->re, count * elementSize(a->cls));
+  add(a->im, count * elementSize(a->cls));
+  for (const mxArray *c : a->cells) {
+    std::vector<unsigned char> inner = contents(c);
+    out.insert(out.end(), inner.begin(), inner.end());
+  }
+  return out;
+}
+
+}  // namespace host
+
+using host::ErrorSource;
+using host::Fallible;
+
+extern "C" {
+
+void *mxMalloc(size_t n) {
+  if (host::failNow(Fallible::Calloc))
+    host::raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
+  void *p = host::newBlock(n, nullptr);
+  if (host::current) host::current->blocks.insert(p);
+  return p;
+}
+
+void *mxCalloc(size_t n, size_t size) {
+  if (host::failNow(Fallible::Calloc))
+    host::raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
+  void *p = host::newBlock(host::product(n, size), nullptr);
+  if (host::current) host::current->blocks.insert(p);
+  return p;
+}
+
+void *mxRealloc(void *ptr, size_t size) {
+  if (!ptr) {
+    if (host::failNow(Fallible::GrowRealloc)) return nullptr;
+    void *p = host::newBlock(size, nullptr);
+    if (host::current) host::current->blocks.insert(p);
+    return p;
+  }
+  auto &reg = host::registry();
+  auto it = reg.find(ptr);
+  if (it == reg.end()) {
+    host::misuse("mxRealloc of a block the host did not allocate");
+    return nullptr;
+  }
+  const host::BlockInfo info = it->second;
+  if (host::failNow(size > info.bytes ? Fallible::GrowRealloc : Fallible::ShrinkRealloc)) return nullptr;
+  void *p = std::realloc(ptr, size ? size : 1);
+  if (!p) return nullptr;
+  reg.erase(ptr);
+  reg[p] = host::BlockInfo{size, info.owner};
+  if (info.owner) {
+    if (info.owner->re == ptr) info.owner->re = p;
+    if (info.owner->im == ptr) info.owner->im = p;
+  }
+  if (host::current && host::current->blocks.erase(ptr)) host::current->blocks.insert(p);
+  return p;
+}
+
+void mxFree(void *ptr) {
+  if (!ptr) return;
+  auto &reg = host::registry();
+  auto it = reg.find(ptr);
+  if (it == reg.end()) {
+    host::misuse("mxFree of a block the host did not allocate");
+    return;
+  }
+  if (mxArray *owner = it->second.owner) {
+    if (owner->re == ptr) owner->re = nullptr;
+    if (owner->im == ptr) owner->im = nullptr;
+  }
+  if (host::current) host::current->blocks.erase(ptr);
+  host::releaseBlock(ptr);
+}
+
+mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag) {
+  return host::createForModule(mxDOUBLE_CLASS, m, n, flag == mxCOMPLEX);
+}
+
+mxArray *mxCreateDoubleScalar(double value) {
+  mxArray *a = host::createForModule(mxDOUBLE_CLASS, 1, 1, false);
+  *static_cast<double *>(a->re) = value;
+  return a;
+}
+
+mxArray *mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID cls, mxComplexity flag) {
+  return host::createForModule(cls, m, n, flag == mxCOMPLEX);
+}
+
+mxArray *mxCreateLogicalMatrix(mwSize m, mwSize n) {
+  return host::createForModule(mxLOGICAL_CLASS, m, n, false);
+}
+
+mxArray *mxCreateSparse(mwSize m, mwSize n, mwSize nzmax, mxComplexity flag) {
+  if (host::failNow(Fallible::CreateArray))
+    host::raise(ErrorSource::Host, "Out of memory: the host could not create the array.");
+  if (nzmax == 0) nzmax = 1;  // a sparse array always has room for one element
+  mxArray *a = host::newArray(mxDOUBLE_CLASS, 0, 0, false);
+  a->m = m;
+  a->n = n;
+  a->sparse = true;
+  a->complex = flag == mxCOMPLEX;
+  a->nzmax = nzmax;
+  a->re = host::newBlock(host::product(nzmax, sizeof(double)), a);
+  if (a->complex) a->im = host::newBlock(host::product(nzmax, sizeof(double)), a);
+  a->ir.assign(nzmax, 0);
+  a->jc.assign(n + 1, 0);
+  return a;
+}
+
+mxArray *mxCreateString(const char *str) {
+  const std::size_t len = std::strlen(str);
+  mxArray *a = host::createForModule(mxCHAR_CLASS, len ? 1 : 0, len, false);
+  auto *c = static_cast<mxChar *>(a->re);
+  for (std::size_t i = 0; i < len; ++i) c[i] = static_cast<unsigned char>(str[i]);
+  return a;
+}
+
+mxArray *mxCreateCharMatrixFromStrings(mwSize m, const char **str) {
+  std::size_t width = 0;
+  for (mwSize i = 0; i < m; ++i) width = std::max(width, std::strlen(str[i]));
+  mxArray *a = host::createForModule(mxCHAR_CLASS, m, width, false);
+  auto *c = static_cast<mxChar *>(a->re);
+  for (mwSize i = 0; i < m; ++i) {
+    const std::size_t len = std::strlen(str[i]);
+    for (std::size_t j = 0; j < width; ++j)
+      c[j * m + i] = j < len ? static_cast<unsigned char>(str[i][j]) : ' ';
+  }
+  return a;
+}
+
+mxArray *mxCreateCellMatrix(mwSize m, mwSize n) {
+  return host::createForModule(mxCELL_CLASS, m, n, false);
+}
+
+void mxDestroyArray(mxArray *a) {
+  if (!a) return;
+  if (!host::known(a)) {
+    host::misuse("mxDestroyArray of an array that does not exist");
+    return;
+  }
+  if (host::current && !host::current->arrays.count(a)) {
+    host::misuse("mxDestroyArray of an array the call does not own");
+    return;
+  }
+  host::freeArray(a);
+}
+
+mxClassID mxGetClassID(const mxArray *a) { return a->cls; }
+bool mxIsDouble(const mxArray *a) { return a->cls == mxDOUBLE_CLASS; }
+bool mxIsSingle(const mxArray *a) { return a->cls == mxSINGLE_CLASS; }
+bool mxIsComplex(const mxArray *a) { return a->complex; }
+bool mxIsSparse(const mxArray *a) { return a->sparse; }
+bool mxIsChar(const mxArray *a) { return a->cls == mxCHAR_CLASS; }
+bool mxIsLogical(const mxArray *a) { return a->cls == mxLOGICAL_CLASS; }
+bool mxIsCell(const mxArray *a) { return a->cls == mxCELL_CLASS; }
+bool mxIsNumeric(const mxArray *a) { return a->cls >= mxDOUBLE_CLASS && a->cls <= mxUINT64_CLASS; }
+bool mxIsEmpty(const mxArray *a) { return a->m == 0 || a->n == 0; }
+size_t mxGetM(const mxArray *a) { return a->m; }
+size_t mxGetN(const mxArray *a) { return a->n; }
+size_t mxGetNumberOfElements(const mxArray *a) { return a->m * a->n; }
+size_t mxGetElementSize(const mxArray *a) { return host::elementSize(a->cls); }
+double *mxGetPr(const mxArray *a) { return a->cls == mxDOUBLE_CLASS ? static_cast<double *>(a->re) : nullptr; }
+double *mxGetPi(const mxArray *a) { return a->cls == mxDOUBLE_CLASS ? static_cast<double *>(a->im) : nullptr; }
+void *mxGetData(const mxArray *a) { return a->re; }
+mwIndex *mxGetIr(const mxArray *a) { return a->sparse ? const_cast<mwIndex *>(a->ir.data()) : nullptr; }
+mwIndex *mxGetJc(const mxArray *a) { return a->sparse ? const_cast<mwIndex *>(a->jc.data()) : nullptr; }
+mwSize mxGetNzmax(const mxArray *a) { return a->sparse ? a->nzmax : a->m * a->n; }
+
+mxArray *mxGetCell(const mxArray *a, mwIndex i) {
+  return a->cls == mxCELL_CLASS && i < a->cells.size() ? a->cells[i] : nullptr;
+}
+
+void mxSetCell(mxArray *a, mwIndex i, mxArray *value) {
+  if (a->cls != mxCELL_CLASS || i >= a->cells.size()) return;
+  if (a->cells[i]) host::freeArray(a->cells[i]);
+  a->cells[i] = value;
+  if (value && host::current) host::current->arrays.erase(value);
+}
+
+double mxGetScalar(const mxArray *a) {
+  if (a->m * a->n == 0 || !a->re) return 0.0;
+  if (a->sparse) {  // element (0, 0): present only if column 0 stores row 0 first
+    if (a->jc[1] > 0 && a->ir[0] == 0) return static_cast<const double *>(a->re)[0];
+    return 0.0;
+  }
+  switch (a->cls) {
+    case mxDOUBLE_CLASS: return static_cast<const double *>(a->re)[0];
+    case mxSINGLE_CLASS: return static_cast<const float *>(a->re)[0];
+    case mxINT8_CLASS: return static_cast<const int8_t *>(a->re)[0];
+    case mxUINT8_CLASS: return static_cast<const uint8_t *>(a->re)[0];
+    case mxINT16_CLASS: return static_cast<const int16_t *>(a->re)[0];
+    case mxUINT16_CLASS: return static_cast<const uint16_t *>(a->re)[0];
+    case mxINT32_CLASS: return static_cast<const int32_t *>(a->re)[0];
+    case mxUINT32_CLASS: return static_cast<const uint32_t *>(a->re)[0];
+    case mxINT64_CLASS: return static_cast<double>(static_cast<const int64_t *>(a->re)[0]);
+    case mxUINT64_CLASS: return static_cast<double>(static_cast<const uint64_t *>(a->re)[0]);
+    case mxCHAR_CLASS: return static_cast<const mxChar *>(a->re)[0];
+    case mxLOGICAL_CLASS: return static_cast<const mxLogical *>(a->re)[0];
+    default: return 0.0;
+  }
+}
+
+// Copies the characters, column by column, as 8-bit text.  Fails (returns
+// 1) for a non-char array, a character outside 8 bits, or a buffer too
+// small for the text and its NUL; the buffer then holds as much as fits.
+int mxGetString(const mxArray *a, char *buf, mwSize buflen) {
+  if (buflen == 0) return 1;
+  buf[0] = '\0';
+  if (a->cls != mxCHAR_CLASS) return 1;
+  const std::size_t len = a->m * a->n;
+  const auto *c = static_cast<const mxChar *>(a->re);
+  std::size_t i = 0;
+  for (; i < len && i + 1 < buflen; ++i) {
+    if (c[i] > 0xFF) {
+      buf[i] = '\0';
+      return 1;
+    }
+    buf[i] = static_cast<char>(c[i]);
+  }
+  buf[i] = '\0';
+  return i < len ? 1 : 0;
+}
+
+double mxGetNaN(void) { return std::numeric_limits<double>::quiet_NaN(); }
+double mxGetInf(void) { return std::numeric_limits<double>::infinity(); }
+
+void mxSetM(mxArray *a, mwSize m) { a->m = m; }
+void mxSetN(mxArray *a, mwSize n) { a->n = n; }
+
+// The array takes `pr` as its data.  The old data block is not freed: it
+// becomes a loose block of the call, which the host reclaims at the end.
+void mxSetPr(mxArray *a, double *pr) {
+  auto &reg = host::registry();
+  if (void *old = a->re) {
+    auto it = reg.find(old);
+    if (it != reg.end()) {
+      it->second.owner = nullptr;
+      if (host::current) host::current->blocks.insert(old);
+    }
+  }
+  a->re = nullptr;
+  a->adopted = false;
+  if (!pr) return;
+  auto it = reg.find(pr);
+  if (it == reg.end()) {
+    host::misuse("mxSetPr with a block the host did not allocate");
+    return;
+  }
+  if (it->second.owner) {
+    host::misuse("mxSetPr with a block another array owns");
+    return;
+  }
+  it->second.owner = a;
+  a->re = pr;
+  if (host::current && host::current->blocks.erase(pr)) a->adopted = true;
+}
+
+}  // extern "C"
