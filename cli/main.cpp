@@ -17,12 +17,6 @@
 
 #include "host.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 const char *const kUsage =
@@ -65,22 +59,6 @@ std::vector<double> numbersFrom(const std::string &path) {
   std::ifstream file(path);
   if (!file) usage("cannot open " + path);
   return numbers(file, path);
-}
-
-std::string besideThisProgram(const std::string &file) {
-  std::string self;
-#if defined(_WIN32)
-  char buf[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, buf, MAX_PATH);
-  self.assign(buf, n);
-  const std::size_t slash = self.find_last_of("\\/");
-#else
-  char buf[4096];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) self.assign(buf, static_cast<std::size_t>(n));
-  const std::size_t slash = self.find_last_of('/');
-#endif
-  return slash == std::string::npos ? file : self.substr(0, slash + 1) + file;
 }
 
 }  // namespace
@@ -154,7 +132,7 @@ int main(int argc, char **argv) {
     argsOwned.push_back(host::scalar(number(positional[1])));
   }
 
-  if (modulePath.empty()) modulePath = besideThisProgram(TICKGEN_MODULE_FILE);
+  if (modulePath.empty()) modulePath = host::programDirectory() + TICKGEN_MODULE_FILE;
   host::Module module = [&] {
     try {
       return host::Module::open(modulePath);

@@ -130,6 +130,15 @@ class Session {
   bool watchArguments_ = true;
 };
 
+// Arrays and allocator blocks alive in the host right now, wherever they
+// came from: after the caller destroys its arrays, both are 0 unless
+// something leaked.
+std::size_t liveArrayCount();
+std::size_t liveBlockCount();
+
+// The folder of the running program, with a trailing separator.
+std::string programDirectory();
+
 // A module file opened by path.
 class Module {
  public:

@@ -7,9 +7,26 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 namespace host {
+
+std::string programDirectory() {
+  std::string self;
+#if defined(_WIN32)
+  char buf[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, buf, MAX_PATH);
+  self.assign(buf, n);
+  const std::size_t slash = self.find_last_of("\\/");
+#else
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) self.assign(buf, static_cast<std::size_t>(n));
+  const std::size_t slash = self.find_last_of('/');
+#endif
+  return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+}
 
 Module Module::open(const std::string &path) {
 #if defined(_WIN32)

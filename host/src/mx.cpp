@@ -122,6 +122,9 @@ bool known(const mxArray *a) {
 
 }  // namespace
 
+std::size_t liveArrayCount() { return liveArrays().size(); }
+std::size_t liveBlockCount() { return registry().size(); }
+
 CallRecord *currentCall() { return current; }
 void setCurrentCall(CallRecord *call) { current = call; }
 

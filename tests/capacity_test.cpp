@@ -1,0 +1,56 @@
+// Capacity arithmetic: the mean positive rate and the estimates that size
+// the store, both passing through single precision.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "run.h"
+
+namespace {
+
+TEST(Capacity, EstimatesAreSinglePrecisionTruncatedAndAtLeast100) {
+  struct Case {
+    double x;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {0, 100},
+      {-5, 100},
+      {-INFINITY, 100},
+      {99.99, 100},
+      {100, 100},
+      {std::ceil(100.2), 101},
+      {150.9, 150},                 // truncation, not rounding
+      {16777217.0, 16777216},       // 2^24 + 1 has no single-precision value
+      {2147483520.0, 2147483520},   // the largest single below 2^31
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(estimateCapacity(c.x), c.count);
+  }
+}
+
+TEST(Capacity, EstimatesWithoutA32BitCountAreRefused) {
+  for (double x : {2147483647.0, 2147483648.0, 1e300, double(INFINITY), double(NAN)}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(estimateCapacity(x), -1);
+  }
+}
+
+TEST(Capacity, MeanCountsPositivePartsInSinglePrecision) {
+  const double mixed[] = {-3, 0, 3};
+  EXPECT_EQ(meanPositiveRate(mixed, 3), 1.0);
+
+  const double tenth[] = {0.1};
+  EXPECT_EQ(meanPositiveRate(tenth, 1), static_cast<double>(0.1f));
+  EXPECT_NE(meanPositiveRate(tenth, 1), 0.1);
+
+  const double negativeZero[] = {-0.0, -1};
+  EXPECT_FALSE(std::signbit(meanPositiveRate(negativeZero, 2)));
+
+  const double withNaN[] = {1, NAN};
+  EXPECT_TRUE(std::isnan(meanPositiveRate(withNaN, 2)));
+}
+
+}  // namespace

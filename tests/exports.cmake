@@ -1,0 +1,11 @@
+# Checks that MODULE's dynamic symbol table defines mexFunction alone.
+execute_process(COMMAND ${NM} -D --defined-only ${MODULE} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REGEX REPLACE "[0-9a-fA-F]+ [A-Za-z] " "" names "${out}")
+string(STRIP "${names}" names)
+if(NOT names STREQUAL "mexFunction")
+  message(FATAL_ERROR "module exports more than mexFunction:\n${out}")
+endif()
+message(STATUS "exports: ${names}")

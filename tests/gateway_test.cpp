@@ -1,0 +1,147 @@
+// Argument checking: each malformed call ends with the first failing
+// check's message, and nothing the call obtained is left behind.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+#include "support.h"
+
+using host::Array;
+using support::args;
+
+namespace {
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const char *const kNargs = "Requires two or three input arguments.";
+const char *const kFirst = "The first argument must be a real, double-precision scalar or vector.";
+const char *const kScalarThird = "Exactly two input arguments required if 'rate' is a scalar.";
+const char *const kSecond = "The second argument must be a real, double-precision scalar.";
+const char *const kTime = "The simulation time must be greater than zero.";
+const char *const kThird = "The third argument argument must be a valid method string.";
+const char *const kName = "Invalid method type.";
+const char *const kPeriod = "The rate function sampling period must be greater than zero.";
+const char *const kTimeFinite = "The simulation time must be finite.";
+const char *const kPeriodFinite = "The rate function sampling period must be finite.";
+const char *const kRateFinite = "The rate must be finite.";
+
+struct ErrorCase {
+  const char *name;
+  std::function<std::vector<Array>()> make;
+  const char *message;
+};
+
+Array pair() { return host::row({5, 10}); }
+
+const std::vector<ErrorCase> &errorCases() {
+  static const std::vector<ErrorCase> cases = {
+      {"no argument", [] { return args(); }, kNargs},
+      {"one argument", [] { return args(host::scalar(5)); }, kNargs},
+      {"four arguments",
+       [] { return args(pair(), host::scalar(0.1), host::string("approx"), host::scalar(1)); }, kNargs},
+      {"2x2 rate", [] { return args(host::matrix(2, 2, {1, 2, 3, 4}), host::scalar(1)); }, kFirst},
+      {"complex rate", [] { return args(host::complexRow({1, 2}, {0, 1}), host::scalar(1)); }, kFirst},
+      {"int32 rate", [] { return args(host::int32Row({1, 2}), host::scalar(1)); }, kFirst},
+      {"char rate", [] { return args(host::string("ab"), host::scalar(1)); }, kFirst},
+      {"0x0 rate", [] { return args(host::matrix(0, 0, {}), host::scalar(1)); }, kFirst},
+      {"sparse rate", [] { return args(host::sparse(1, 1000000, {{0, 3}}, 5), host::scalar(0.001)); }, kFirst},
+      {"scalar rate with a method name", [] { return args(host::scalar(5), host::scalar(1), host::string("approx")); },
+       kScalarThird},
+      {"scalar rate, 1x2 time", [] { return args(host::scalar(5), host::row({1, 2})); }, kSecond},
+      {"scalar rate, complex time", [] { return args(host::scalar(5), host::complexRow({1}, {1})); }, kSecond},
+      {"scalar rate, int32 time", [] { return args(host::scalar(5), host::int32Row({1})); }, kSecond},
+      {"T = 0", [] { return args(host::scalar(5), host::scalar(0)); }, kTime},
+      {"T = -1", [] { return args(host::scalar(5), host::scalar(-1)); }, kTime},
+      {"T = NaN", [] { return args(host::scalar(5), host::scalar(kNaN)); }, kTime},
+      {"T = Inf", [] { return args(host::scalar(5), host::scalar(kInf)); }, kTimeFinite},
+      {"rate = Inf", [] { return args(host::scalar(kInf), host::scalar(1)); }, kRateFinite},
+      {"rate = NaN", [] { return args(host::scalar(kNaN), host::scalar(1)); }, kRateFinite},
+      {"numeric method", [] { return args(pair(), host::scalar(0.1), host::scalar(1)); }, kThird},
+      {"empty method", [] { return args(pair(), host::scalar(0.1), host::string("")); }, kThird},
+      {"11-character method", [] { return args(pair(), host::scalar(0.1), host::string("integ&fires")); }, kThird},
+      {"capital A", [] { return args(pair(), host::scalar(0.1), host::string("Approx")); }, kName},
+      {"trailing blank", [] { return args(pair(), host::scalar(0.1), host::string("approx ")); }, kName},
+      {"prefix", [] { return args(pair(), host::scalar(0.1), host::string("integ")); }, kName},
+      {"valid name, then a 1x2 period",
+       [] { return args(pair(), host::row({0.1, 0.2}), host::string("transform")); }, kSecond},
+      {"bad name before a bad period", [] { return args(pair(), host::row({0.1, 0.2}), host::string("x")); }, kName},
+      {"dt = 0", [] { return args(pair(), host::scalar(0)); }, kPeriod},
+      {"dt = NaN", [] { return args(pair(), host::scalar(kNaN)); }, kPeriod},
+      {"dt = Inf", [] { return args(pair(), host::scalar(kInf)); }, kPeriodFinite},
+      {"T = N dt overflows", [] { return args(pair(), host::scalar(1e308)); }, kTimeFinite},
+      {"NaN sample", [] { return args(host::row({1, kNaN, 3}), host::scalar(0.1)); }, kRateFinite},
+      {"-Inf sample", [] { return args(host::row({1, -kInf}), host::scalar(0.1), host::string("integ&fire")); },
+       kRateFinite},
+      {"capacity beyond 32 bits", [] { return args(host::scalar(1e10), host::scalar(1)); },
+       "The expected number of events is too large."},
+      {"sampled capacity beyond 32 bits", [] { return args(host::row({3e9, 3e9}), host::scalar(1)); },
+       "The expected number of events is too large."},
+  };
+  return cases;
+}
+
+TEST(Gateway, EachMalformedCallEndsWithItsMessage) {
+  for (const ErrorCase &c : errorCases()) {
+    SCOPED_TRACE(c.name);
+    host::Session s(1);
+    host::CallResult r = support::run(s, c.make());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.source, host::ErrorSource::Module);
+    EXPECT_EQ(r.error, c.message);
+  }
+}
+
+TEST(Gateway, ArgumentErrorsDrawNoRandomNumbers) {
+  for (const ErrorCase &c : errorCases()) {
+    if (std::string(c.message).find("events") != std::string::npos) continue;  // decided at set-up
+    SCOPED_TRACE(c.name);
+    host::Session s(1);
+    EXPECT_TRUE(support::run(s, c.make()).randSizes.empty());
+  }
+}
+
+TEST(Gateway, AcceptsEveryMethodNameAndNoResultSlot) {
+  for (const char *name : {"approx", "transform", "integ&fire"}) {
+    SCOPED_TRACE(name);
+    host::Session s(1);
+    host::CallResult r = support::run(s, args(host::row({5, 10}), host::scalar(0.1), host::string(name)), 0);
+    EXPECT_TRUE(r.ok) << r.error;
+  }
+}
+
+TEST(Gateway, ColumnAndRowSamplesGiveTheSameEvents) {
+  const std::vector<double> rate = {50, 0, 200, 10, 80, 300};
+  for (const char *name : {"approx", "transform", "integ&fire"}) {
+    SCOPED_TRACE(name);
+    host::Session a(9), b(9);
+    auto rowTimes = support::times(support::run(a, args(host::row(rate), host::scalar(0.01), host::string(name))));
+    auto colTimes = support::times(support::run(b, args(host::column(rate), host::scalar(0.01), host::string(name))));
+    EXPECT_EQ(rowTimes, colTimes);
+  }
+}
+
+TEST(Gateway, OneSampleAlwaysTakesTheScalarPath) {
+  // A one-element column is a constant rate: the second argument is T, and
+  // the homogeneous batch of 100 numbers is drawn.
+  host::Session s(3);
+  host::CallResult r = support::run(s, args(host::column({40}), host::scalar(0.5)));
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.randSizes.size(), 1u);
+  EXPECT_EQ(r.randSizes[0], (std::vector<double>{1, 100}));
+}
+
+TEST(Gateway, NoSamplesGiveTheEmptyResultWithoutDrawing) {
+  for (bool asRow : {true, false}) {
+    host::Session s(1);
+    host::CallResult r =
+        support::run(s, args(asRow ? host::matrix(1, 0, {}) : host::matrix(0, 1, {}), host::scalar(0.1)));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(mxGetM(r.outputs[0].get()), 0u);
+    EXPECT_EQ(mxGetN(r.outputs[0].get()), 0u);
+    EXPECT_TRUE(r.randSizes.empty());
+  }
+}
+
+}  // namespace

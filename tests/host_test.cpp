@@ -1,0 +1,116 @@
+// The stand-in host itself: what the module's tests rely on it to show.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host.h"
+#include "support.h"
+
+namespace {
+
+// A small module that misbehaves on request, to show the host sees it.
+int gMode = 0;
+void misbehave(int, mxArray *plhs[], int, const mxArray *prhs[]) {
+  switch (gMode) {
+    case 0:  // leaves a block and an array behind, returns a result
+      mxCalloc(10, 8);
+      mxCreateDoubleMatrix(2, 2, mxREAL);
+      plhs[0] = mxCreateDoubleMatrix(0, 0, mxREAL);
+      return;
+    case 1:  // obtains memory, then errors
+      mxCalloc(10, 8);
+      mxCreateDoubleMatrix(3, 3, mxREAL);
+      mexErrMsgTxt("Stop.");
+    case 2:  // frees what it does not own
+      mxFree(mxGetPr(prhs[0]) + 1);
+      mxDestroyArray(const_cast<mxArray *>(prhs[0]));
+      plhs[0] = mxCreateDoubleMatrix(0, 0, mxREAL);
+      return;
+    case 3:  // writes into its argument
+      mxGetPr(prhs[0])[0] = 99;
+      plhs[0] = mxCreateDoubleMatrix(0, 0, mxREAL);
+      return;
+  }
+}
+
+TEST(Host, LedgerReportsLeftoversAndReclaimsOnError) {
+  host::Session s;
+  host::Array arg = host::scalar(1);
+  gMode = 0;
+  host::CallResult left = s.call(misbehave, 1, {arg.get()});
+  EXPECT_TRUE(left.ok);
+  EXPECT_EQ(left.leftoverArrays, 1u);
+  EXPECT_EQ(left.leftoverBlocks, 1u);
+
+  gMode = 1;
+  host::CallResult failed = s.call(misbehave, 1, {arg.get()});
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.error, "Stop.");
+  EXPECT_EQ(failed.source, host::ErrorSource::Module);
+  EXPECT_EQ(failed.leftoverArrays, 1u);
+  EXPECT_EQ(failed.leftoverBlocks, 1u);
+  EXPECT_TRUE(failed.outputs.empty());
+
+  // Everything the calls obtained is gone: only the argument and the first
+  // call's result remain.
+  EXPECT_EQ(host::liveArrayCount(), 2u);
+}
+
+TEST(Host, SpotsMisuseAndWritesIntoArguments) {
+  host::Session s;
+  host::Array arg = host::row({1, 2});
+  gMode = 2;
+  EXPECT_EQ(s.call(misbehave, 1, {arg.get()}).misuse.size(), 2u);
+  gMode = 3;
+  EXPECT_TRUE(s.call(misbehave, 1, {arg.get()}).argumentsChanged);
+}
+
+TEST(Host, GetStringFailsWhenTheBufferIsTooSmall) {
+  host::Array text = host::string("integ&fire");
+  char buf[11];
+  EXPECT_EQ(mxGetString(text.get(), buf, 11), 0);
+  EXPECT_STREQ(buf, "integ&fire");
+  EXPECT_NE(mxGetString(text.get(), buf, 10), 0);
+  host::Array number = host::scalar(3);
+  EXPECT_NE(mxGetString(number.get(), buf, 11), 0);
+}
+
+TEST(Host, SparseDataHoldsOnlyTheNonZeros) {
+  host::Array a = host::sparse(1, 1000000, {{0, 7}, {0, 99}}, 5);
+  EXPECT_TRUE(mxIsSparse(a.get()));
+  EXPECT_EQ(mxGetNumberOfElements(a.get()), 1000000u);
+  EXPECT_EQ(mxGetNzmax(a.get()), 2u);
+  EXPECT_EQ(mxGetScalar(a.get()), 0.0);
+}
+
+TEST(Host, RandDrawsFromTheOpenUnitIntervalAndRecordsSizes) {
+  host::Session s(123);
+  std::vector<double> drawn;
+  auto probe = [&](int, mxArray *plhs[], int, const mxArray *[]) {
+    mxArray *size = mxCreateDoubleMatrix(1, 2, mxREAL);
+    mxGetPr(size)[0] = 1;
+    mxGetPr(size)[1] = 100000;
+    mxArray *out[1];
+    mexCallMATLAB(1, out, 1, &size, "rand");
+    drawn = host::values(out[0]);
+    mxDestroyArray(size);
+    plhs[0] = out[0];
+  };
+  static std::function<void(int, mxArray *[], int, const mxArray *[])> fn;
+  fn = probe;
+  host::CallResult r = s.call([](int a, mxArray *b[], int c, const mxArray *d[]) { fn(a, b, c, d); }, 1, {});
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.randSizes, (std::vector<std::vector<double>>{{1, 100000}}));
+  double lo = 1, hi = 0, sum = 0;
+  for (double u : drawn) {
+    lo = std::min(lo, u);
+    hi = std::max(hi, u);
+    sum += u;
+    EXPECT_EQ(std::fmod(u * 0x1.0p53 - 0.5, 1.0), 0.0);  // 53-bit grid, off the ends
+  }
+  EXPECT_GT(lo, 0.0);
+  EXPECT_LT(hi, 1.0);
+  EXPECT_NEAR(sum / drawn.size(), 0.5, 0.005);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Run buffers as the host sees them: the batches asked of "rand", growth
+// of the store, the hand-over of the result and its failure paths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support.h"
+
+using host::Fallible;
+using support::args;
+using support::uniformFor;
+
+namespace {
+
+using Sizes = std::vector<std::vector<double>>;
+
+// Rate 50 on (0, 10) with every gap 0.01: the store of 500 fills at t = 5,
+// 7.5, 8.75 and 9.75, and 1000 gaps add up to just under 10, so 1000
+// events are kept.
+host::CallResult steadyFifty(host::Session &s) {
+  s.script(std::vector<double>(2000, uniformFor(0.5)));
+  return support::run(s, args(host::scalar(50), host::scalar(10)));
+}
+
+TEST(Run, GrowsByTheRemainingEstimateAndRefillsTheSameCount) {
+  host::Session s;
+  host::CallResult r = steadyFifty(s);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.randSizes, (Sizes{{1, 500}, {1, 250}, {1, 125}, {1, 100}, {1, 100}}));
+  EXPECT_EQ(support::times(r).size(), 1000u);
+  EXPECT_EQ(r.calls(Fallible::GrowRealloc), 4);
+}
+
+TEST(Run, HandsTheStoreOverWithoutCopying) {
+  host::Session s;
+  host::CallResult r = steadyFifty(s);
+  ASSERT_TRUE(r.ok);
+  const mxArray *t = r.outputs[0].get();
+  EXPECT_EQ(mxGetM(t), 1u);
+  EXPECT_EQ(mxGetN(t), 1000u);
+  EXPECT_TRUE(r.resultAdopted) << "the result's data is not the store's own block";
+  EXPECT_EQ(r.calls(Fallible::ShrinkRealloc), 1);
+}
+
+TEST(Run, CapacityFollowsTheSinglePrecisionMean) {
+  // 0.1 enters the mean as 0.100000001490116..., so 2000 of it needs 201
+  // slots where the double 0.1 would give 200.
+  host::Session s(5);
+  host::CallResult r = support::run(s, args(host::scalar(0.1), host::scalar(2000)));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.randSizes, (Sizes{{1, 201}}));
+
+  // 100.2 expected events: the ceiling gives 101.
+  host::CallResult c = support::run(s, args(host::scalar(100.2), host::scalar(1)));
+  ASSERT_TRUE(c.ok);
+  EXPECT_EQ(c.randSizes.front(), (std::vector<double>{1, 101}));
+}
+
+TEST(Run, NoEventsGiveTheEmptyArrayAndReleaseEverything) {
+  for (double r0 : {0.0, -2.0}) {
+    SCOPED_TRACE(r0);
+    host::Session s(2);
+    host::CallResult r = support::run(s, args(host::scalar(r0), host::scalar(1)));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(mxGetM(r.outputs[0].get()), 0u);
+    EXPECT_EQ(mxGetN(r.outputs[0].get()), 0u);
+    EXPECT_EQ(r.randSizes, (Sizes{{1, 100}}));  // the host's stream moves all the same
+  }
+}
+
+TEST(Run, FailedGrowthEndsWithOutOfMemoryAndTheHostReclaimsAll) {
+  for (long nth : {1, 3}) {
+    SCOPED_TRACE(nth);
+    host::Session s;
+    s.setFaults({false, Fallible::GrowRealloc, nth, false});
+    host::CallResult r = steadyFifty(s);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Out of Memory");
+    EXPECT_EQ(r.source, host::ErrorSource::Module);
+    EXPECT_GT(r.leftoverBlocks + r.leftoverArrays, 0u);  // reclaimed by the host
+  }
+}
+
+TEST(Run, FailedShrinkKeepsTheFullStoreWithANaNTail) {
+  host::Session s;
+  s.setFaults({false, Fallible::ShrinkRealloc, 1, false});
+  host::CallResult r = steadyFifty(s);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.printed, "Nout = 1000; NoutMax = 1075\n");
+  EXPECT_EQ(r.warnings,
+            (std::vector<std::string>{"Unable to deallocate the unused portion of memory in the output array."}));
+  const std::vector<double> t = support::times(r);
+  ASSERT_EQ(t.size(), 1075u);
+  for (std::size_t i = 0; i < t.size(); ++i) EXPECT_EQ(std::isnan(t[i]), i >= 1000) << "slot " << i;
+  EXPECT_TRUE(r.resultAdopted);
+}
+
+TEST(Run, HostFailuresEndTheCallWithTheHostsError) {
+  for (Fallible kind : {Fallible::Calloc, Fallible::CreateArray, Fallible::CallFunction}) {
+    SCOPED_TRACE(host::name(kind));
+    host::Session s;
+    s.setFaults({false, kind, 1, false});
+    host::CallResult r = steadyFifty(s);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.source, host::ErrorSource::Host);
+  }
+}
+
+// A user's own "rand" earlier on the path may return anything.
+TEST(Run, RefusesABatchThatIsNotWhatWasAskedFor) {
+  struct Bad {
+    const char *name;
+    std::function<mxArray *(std::size_t k)> make;
+  };
+  const Bad bad[] = {
+      {"one number short", [](std::size_t k) { return mxCreateDoubleMatrix(1, k - 1, mxREAL); }},
+      {"single precision", [](std::size_t k) { return mxCreateNumericMatrix(1, k, mxSINGLE_CLASS, mxREAL); }},
+      {"complex", [](std::size_t k) { return mxCreateDoubleMatrix(1, k, mxCOMPLEX); }},
+      {"nothing", [](std::size_t) { return static_cast<mxArray *>(nullptr); }},
+  };
+  for (const Bad &b : bad) {
+    SCOPED_TRACE(b.name);
+    host::Session s;
+    s.define("rand", [&b](int, mxArray *plhs[], int, mxArray *prhs[]) {
+      plhs[0] = b.make(static_cast<std::size_t>(mxGetPr(prhs[0])[1]));
+    });
+    host::CallResult r = support::run(s, args(host::scalar(5), host::scalar(1)));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "The host function rand must return a real double array of the requested size.");
+  }
+}
+
+}  // namespace
