@@ -35,6 +35,14 @@ struct ErrorCase {
 
 Array pair() { return host::row({5, 10}); }
 
+// A character row that may hold NULs, which host::string cannot.
+Array chars(const std::string &text) {
+  Array a(mxCreateNumericMatrix(1, text.size(), mxCHAR_CLASS, mxREAL));
+  auto *c = static_cast<mxChar *>(mxGetData(a.get()));
+  for (std::size_t i = 0; i < text.size(); ++i) c[i] = static_cast<unsigned char>(text[i]);
+  return a;
+}
+
 const std::vector<ErrorCase> &errorCases() {
   static const std::vector<ErrorCase> cases = {
       {"no argument", [] { return args(); }, kNargs},
@@ -64,6 +72,7 @@ const std::vector<ErrorCase> &errorCases() {
       {"capital A", [] { return args(pair(), host::scalar(0.1), host::string("Approx")); }, kName},
       {"trailing blank", [] { return args(pair(), host::scalar(0.1), host::string("approx ")); }, kName},
       {"prefix", [] { return args(pair(), host::scalar(0.1), host::string("integ")); }, kName},
+      {"NUL after a name", [] { return args(pair(), host::scalar(0.1), chars(std::string("approx\0x", 8))); }, kName},
       {"valid name, then a 1x2 period",
        [] { return args(pair(), host::row({0.1, 0.2}), host::string("transform")); }, kSecond},
       {"bad name before a bad period", [] { return args(pair(), host::row({0.1, 0.2}), host::string("x")); }, kName},
@@ -77,6 +86,12 @@ const std::vector<ErrorCase> &errorCases() {
       {"capacity beyond 32 bits", [] { return args(host::scalar(1e10), host::scalar(1)); },
        "The expected number of events is too large."},
       {"sampled capacity beyond 32 bits", [] { return args(host::row({3e9, 3e9}), host::scalar(1)); },
+       "The expected number of events is too large."},
+      // Rates below the single-precision range estimate no events at all.
+      {"tiny rate, huge T", [] { return args(host::scalar(1e-46), host::scalar(1e300)); },
+       "The expected number of events is too large."},
+      {"tiny samples, huge dt",
+       [] { return args(host::row({1e-290, 0}), host::scalar(1e307), host::string("transform")); },
        "The expected number of events is too large."},
   };
   return cases;

@@ -113,4 +113,11 @@ TEST(Host, RandDrawsFromTheOpenUnitIntervalAndRecordsSizes) {
   EXPECT_NEAR(sum / drawn.size(), 0.5, 0.005);
 }
 
+// The extreme bit patterns stay off both ends: all ones once rounded to 1.
+TEST(Host, SeededNumbersNeverReachZeroOrOne) {
+  EXPECT_EQ(host::unitFromBits(0), 0x1.0p-54);
+  EXPECT_EQ(host::unitFromBits(~0ull), 0x1.fffffffffffffp-1);
+  EXPECT_EQ(host::unitFromBits(~0ull << 12), 0x1.ffffffffffffep-1);
+}
+
 }  // namespace

@@ -90,6 +90,8 @@ class UniformStream {
 
 // Seeded stream of independent doubles uniform on (0, 1), 53-bit resolution.
 std::unique_ptr<UniformStream> seededStream(uint64_t seed);
+// The seeded stream's map from 64 random bits to a double inside (0, 1).
+double unitFromBits(uint64_t bits);
 // The given numbers in order; exhausted after them.
 std::unique_ptr<UniformStream> scriptedStream(std::vector<double> numbers);
 

@@ -6,8 +6,8 @@
 namespace host {
 namespace {
 
-// xoshiro256** with its state seeded by splitmix64.  Each double is
-// (k + 1/2) / 2^53 for a 53-bit k, so it lies strictly inside (0, 1).
+// xoshiro256** with its state seeded by splitmix64, each output mapped by
+// unitFromBits.
 class SeededStream : public UniformStream {
  public:
   explicit SeededStream(uint64_t seed) {
@@ -22,7 +22,7 @@ class SeededStream : public UniformStream {
 
   bool fill(double *out, std::size_t n) override {
     for (std::size_t i = 0; i < n; ++i)
-      out[i] = (static_cast<double>(next() >> 11) + 0.5) * 0x1.0p-53;
+      out[i] = unitFromBits(next());
     return true;
   }
 
@@ -61,6 +61,14 @@ class ScriptedStream : public UniformStream {
 };
 
 }  // namespace
+
+// (k + 1/2) / 2^53 for the top 53 bits k.  From k = 2^52 on, k + 1/2 rounds
+// to an even integer, and for the largest k that is 2^53, giving 1: that
+// one takes the largest double below 1, so every number stays inside (0, 1).
+double unitFromBits(uint64_t bits) {
+  const double u = (static_cast<double>(bits >> 11) + 0.5) * 0x1.0p-53;
+  return u < 1.0 ? u : 0x1.fffffffffffffp-1;
+}
 
 std::unique_ptr<UniformStream> seededStream(uint64_t seed) { return std::make_unique<SeededStream>(seed); }
 

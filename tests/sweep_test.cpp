@@ -1,0 +1,199 @@
+// Every failure point of the host: for each method, on inputs that grow the
+// store several times, each fallible host call of a clean run is failed in
+// turn, once and from there on, and every run must end in the one outcome
+// that call's failure allows, with nothing left alive but the result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "support.h"
+
+using host::ErrorSource;
+using host::Fallible;
+using support::args;
+using support::uniformFor;
+
+namespace {
+
+struct Input {
+  const char *name;
+  long growths;                                 // at least this many growths of the store
+  std::function<void(host::Session &)> stream;  // the numbers behind "rand"
+  std::function<std::vector<host::Array>()> make;
+};
+
+host::Array method(const char *name) { return host::string(name); }
+
+// The scripted inputs ask for many more events than their first estimate,
+// so the store grows (and, but for "approx", the batch is refilled) several
+// times; the seeded ones add ordinary streams, and one run has no event.
+const std::vector<Input> &inputs() {
+  static const std::vector<Input> list = {
+      // 2000 gaps of 0.005 where 500 events were expected.
+      {"constant rate, steady gaps", 5,
+       [](host::Session &s) { s.script(std::vector<double>(5000, uniformFor(0.25))); },
+       [] { return args(host::scalar(50), host::scalar(10)); }},
+      {"constant rate, seeded", 0, [](host::Session &s) { s.seed(11); },
+       [] { return args(host::scalar(30), host::scalar(40)); }},
+      {"constant rate 0: no event", 0, [](host::Session &s) { s.seed(2); },
+       [] { return args(host::scalar(0), host::scalar(3)); }},
+      // Every bin fires while the mean expects 10 events: grows by 100s.
+      {"approx, every bin fires", 5, [](host::Session &s) { s.script(std::vector<double>(1000, 1e-3)); },
+       [] { return args(host::row(std::vector<double>(1000, 1.0)), host::scalar(0.01)); }},
+      {"approx, seeded", 0, [](host::Session &s) { s.seed(5); },
+       [] {
+         std::vector<double> rate(700);
+         for (std::size_t i = 0; i < rate.size(); ++i) rate[i] = i % 3 ? 90.0 : -4.0;
+         return args(host::column(rate), host::scalar(0.01), method("approx"));
+       }},
+      // Thresholds of 25 on samples of 10: 400 events where 100 were expected.
+      {"transform, steady thresholds", 3,
+       [](host::Session &s) { s.script(std::vector<double>(5000, uniformFor(0.25))); },
+       [] {
+         std::vector<double> rate(1000, 10.0);
+         rate[7] = -30;
+         return args(host::row(rate), host::scalar(0.01), method("transform"));
+       }},
+      {"integ&fire, steady thresholds", 3,
+       [](host::Session &s) { s.script(std::vector<double>(5000, uniformFor(0.25))); },
+       [] {
+         std::vector<double> rate(1000, 10.0);
+         rate[7] = -30;
+         return args(host::row(rate), host::scalar(0.01), method("integ&fire"));
+       }},
+      {"integ&fire, seeded", 0, [](host::Session &s) { s.seed(8); },
+       [] {
+         std::vector<double> rate(400);
+         for (std::size_t i = 0; i < rate.size(); ++i) rate[i] = 300 * std::sin(0.05 * double(i));
+         return args(host::row(rate), host::scalar(0.02), method("integ&fire"));
+       }},
+  };
+  return list;
+}
+
+const char *const kShrinkWarning = "Unable to deallocate the unused portion of memory in the output array.";
+
+host::CallResult runInput(const Input &in, const host::FaultPlan &plan) {
+  host::Session s;
+  in.stream(s);
+  s.setFaults(plan);
+  return support::run(s, in.make());
+}
+
+// The kind of each fallible call of a clean run, in order.  Failing the
+// j-th call of one kind alone ends the call right there when that failure
+// is fatal, so the run's own count is the call's place; the one call whose
+// failure is not fatal (the final shrink) takes the place left over.
+std::vector<Fallible> callKinds(const Input &in, const host::CallResult &clean) {
+  std::vector<Fallible> kinds(static_cast<std::size_t>(clean.fallibleTotal), Fallible::Count);
+  std::vector<Fallible> survivors;
+  for (int k = 0; k < static_cast<int>(Fallible::Count); ++k) {
+    const Fallible kind = static_cast<Fallible>(k);
+    for (long j = 1; j <= clean.calls(kind); ++j) {
+      host::CallResult r = runInput(in, {false, kind, j, false});
+      if (r.ok) {
+        survivors.push_back(kind);
+      } else if (r.fallibleTotal >= 1 && r.fallibleTotal <= clean.fallibleTotal &&
+                 kinds[static_cast<std::size_t>(r.fallibleTotal - 1)] == Fallible::Count) {
+        kinds[static_cast<std::size_t>(r.fallibleTotal - 1)] = kind;
+      } else {
+        ADD_FAILURE() << host::name(kind) << " #" << j << " ended the call at call " << r.fallibleTotal;
+      }
+    }
+  }
+  EXPECT_LE(survivors.size(), 1u) << "more than one failure the call survives";
+  for (Fallible &k : kinds)
+    if (k == Fallible::Count && !survivors.empty()) k = survivors.front();
+  return kinds;
+}
+
+bool isNaN(double x) { return std::isnan(x); }
+
+// Checks one faulted run against the outcome its failed call allows.
+void expectOutcome(const host::CallResult &r, const host::CallResult &clean, Fallible failed, bool persistent,
+                   long k) {
+  const std::vector<double> cleanTimes = host::values(clean.outputs[0].get());
+  // Until the failure, the run asks "rand" for what the clean run asked.
+  ASSERT_LE(r.randSizes.size(), clean.randSizes.size());
+  EXPECT_TRUE(std::equal(r.randSizes.begin(), r.randSizes.end(), clean.randSizes.begin()));
+
+  switch (failed) {
+    case Fallible::GrowRealloc:
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.source, ErrorSource::Module);
+      EXPECT_EQ(r.error, "Out of Memory");
+      EXPECT_EQ(r.fallibleTotal, k) << "the call went on after the failed growth";
+      break;
+    case Fallible::Calloc:
+    case Fallible::CreateArray:
+    case Fallible::CallFunction:
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.source, ErrorSource::Host) << r.error;
+      EXPECT_FALSE(r.error.empty());
+      EXPECT_EQ(r.fallibleTotal, k) << "the call went on after the host's error";
+      break;
+    case Fallible::ShrinkRealloc: {
+      // The diagnostic line and the warning come first in either mode.
+      const std::string line = "Nout = " + std::to_string(cleanTimes.size()) + "; NoutMax = ";
+      EXPECT_EQ(r.printed.compare(0, line.size(), line), 0) << r.printed;
+      EXPECT_EQ(r.warnings, std::vector<std::string>{kShrinkWarning});
+      if (persistent) {  // the result's own array cannot be made either
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.source, ErrorSource::Host);
+        break;
+      }
+      ASSERT_TRUE(r.ok) << r.error;
+      const std::vector<double> t = host::values(r.outputs[0].get());
+      const std::string full = line + std::to_string(t.size()) + "\n";
+      EXPECT_EQ(r.printed, full);
+      ASSERT_GT(t.size(), cleanTimes.size());
+      EXPECT_TRUE(std::equal(cleanTimes.begin(), cleanTimes.end(), t.begin()));
+      EXPECT_TRUE(std::all_of(t.begin() + static_cast<std::ptrdiff_t>(cleanTimes.size()), t.end(), isNaN));
+      EXPECT_EQ(mxGetM(r.outputs[0].get()), 1u);
+      EXPECT_TRUE(r.resultAdopted);
+      break;
+    }
+    default: ADD_FAILURE() << "call " << k << " has no known kind";
+  }
+  if (!r.ok) EXPECT_TRUE(r.outputs.empty());
+}
+
+TEST(FailureSweep, EveryFailurePointEndsInItsOneOutcome) {
+  long tried = 0, survived = 0;
+  std::map<std::string, long> byKind;
+  const ::testing::TestResult *result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  for (const Input &in : inputs()) {
+    SCOPED_TRACE(in.name);
+    const host::CallResult clean = runInput(in, {});
+    ASSERT_TRUE(clean.ok) << clean.error;
+    EXPECT_GE(clean.calls(Fallible::GrowRealloc), in.growths) << "too few growths";
+    const std::vector<Fallible> kinds = callKinds(in, clean);
+    for (long k = 1; k <= clean.fallibleTotal; ++k) {
+      for (bool persistent : {false, true}) {
+        SCOPED_TRACE("call " + std::to_string(k) + (persistent ? " on" : " once"));
+        const int failuresBefore = result->total_part_count();
+        const Fallible failed = kinds[static_cast<std::size_t>(k - 1)];
+        const host::CallResult r = runInput(in, {true, Fallible::Calloc, k, persistent});
+        expectOutcome(r, clean, failed, persistent, k);
+        ++tried;
+        ++byKind[host::name(failed)];
+        if (result->total_part_count() == failuresBefore) ++survived;
+      }
+    }
+  }
+  std::printf("failure points: %ld of %ld survived (", survived, tried);
+  const char *sep = "";
+  for (const auto &kv : byKind) {
+    std::printf("%s%s %ld", sep, kv.first.c_str(), kv.second);
+    sep = ", ";
+  }
+  std::printf(")\n");
+  EXPECT_EQ(survived, tried);
+}
+
+}  // namespace
