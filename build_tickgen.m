@@ -1,0 +1,40 @@
+function build_tickgen(outdir)
+%BUILD_TICKGEN  Compile the tickgen module with the host's own mex command.
+%   BUILD_TICKGEN compiles the module from the sources in gateway/ and
+%   generation/ into the folder that holds this script, beside tickgen.m,
+%   so that tickgen(...) works once that folder is on the path.
+%
+%   BUILD_TICKGEN(OUTDIR) puts the module into the folder OUTDIR instead.
+%
+%   In GNU Octave the module is tickgen.mex (mkoctfile --mex); in MATLAB it
+%   is tickgen.<mexext>.  The sources are the same for every host.
+%
+%   Example:
+%     build_tickgen
+%     t = tickgen(20, 1)
+
+here = fileparts(mfilename('fullpath'));
+if nargin < 1
+  outdir = here;
+end
+if ~exist(outdir, 'dir')
+  mkdir(outdir);
+end
+
+sources = {fullfile(here, 'gateway', 'tickgen.cpp'), ...
+           fullfile(here, 'generation', 'run.cpp'), ...
+           fullfile(here, 'generation', 'homogeneous.cpp'), ...
+           fullfile(here, 'generation', 'approx.cpp'), ...
+           fullfile(here, 'generation', 'rescaling.cpp')};
+includes = {['-I' fullfile(here, 'gateway')], ['-I' fullfile(here, 'generation')]};
+
+if exist('OCTAVE_VERSION', 'builtin') ~= 0
+  % mkoctfile names the file by -o and adds the .mex extension.
+  output = {'-o', fullfile(outdir, 'tickgen')};
+else
+  % MATLAB names the file by -output and places it by -outdir.
+  output = {'-outdir', outdir, '-output', 'tickgen'};
+end
+
+mex(includes{:}, output{:}, sources{:});
+fprintf('build_tickgen: built tickgen in %s\n', outdir);

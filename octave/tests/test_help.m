@@ -1,0 +1,54 @@
+function test_help()
+%TEST_HELP  help tickgen prints the text of tickgen.m, which names every
+%   message the module's sources can give, while calls go to the compiled
+%   module; and build_tickgen builds a module that gives the same results.
+root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
+module = which('tickgen');
+[~, ~, ext] = fileparts(module);
+check(strcmp(ext, ['.' mexext()]), 'tickgen is the compiled module, got "%s"', module);
+
+text = evalc('help tickgen');
+for line = {'TICKGEN  Event times of a Poisson process', 'T = TICKGEN(RATE, TEND)', ...
+            'T = TICKGEN(RATE, DT, METHOD)', '''approx''', '''transform''', '''integ&fire''', ...
+            '1-by-Nout row vector', '0-by-0 empty array', 'Examples:', 'build_tickgen'}
+  check(~isempty(strfind(text, line{1})), 'help tickgen shows "%s"', line{1});
+end
+
+% Every error and warning text in the module's sources is in the help.
+sources = [dir(fullfile(root, 'gateway', '*.cpp')); dir(fullfile(root, 'generation', '*.cpp'))];
+messages = {};
+for i = 1:numel(sources)
+  code = fileread(fullfile(sources(i).folder, sources(i).name));
+  found = regexp(code, 'mex(?:ErrMsgTxt|WarnMsgTxt)\("([^"]*)"\)', 'tokens');
+  messages = [messages, cellfun(@(c) c{1}, found, 'UniformOutput', false)];
+end
+check(numel(messages) >= 10, 'found the module''s messages in its sources (%d)', numel(messages));
+flat = regexprep(text, '\s+', ' ');
+for m = unique(messages)
+  check(~isempty(strfind(flat, m{1})), 'help tickgen lists "%s"', m{1});
+end
+
+% build_tickgen, from the repository, builds a module of its own that
+% gives the same times as the build's.
+addpath(root, '-end');
+out = tempname();
+evalc('build_tickgen(out)');
+built = fullfile(out, ['tickgen.' mexext()]);
+check(exist(built, 'file') == 2 || exist(built, 'file') == 3, 'build_tickgen wrote %s', built);
+rand('state', 9);
+a = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire')};
+addpath(out, '-begin');
+check(strcmp(which('tickgen'), built), 'the new module is called, got "%s"', which('tickgen'));
+rand('state', 9);
+b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire')};
+rmpath(out);
+rmpath(root);
+check(isequal(a, b), 'the module from build_tickgen gives the same times');
+clear('tickgen');
+delete(built);
+rmdir(out);
+end
+
+function r = wave()
+r = 40 + 30 * sin(2 * pi * (1:1000) * 1e-3);
+end
