@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Cross-builds the module, the stand-in host, the command-line program and
+# the tests for 32-bit x86 Windows, shows the module's export table, and runs
+# the whole suite under Wine in a prefix inside the build folder.
+#
+#   tests/win32.sh OUT NATIVE JOBS [cmake options...]
+#     OUT     the cross build folder (build-win32)
+#     NATIVE  the native build folder, whose tickgen the Win32 one must match
+#
+# Without the cross tools it prints how to get them and succeeds, unless
+# CI=true, where a missing tool is an error.
+set -eu
+cd "$(dirname "$0")/.."
+out=$1 native=$2 jobs=$3
+shift 3
+
+packages="g++-mingw-w64-i686 wine wine32:i386"
+missing=()
+for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-objdump wine wineserver wineboot; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+# The wine command is there without the 32-bit Windows support too.
+if command -v dpkg-query >/dev/null &&
+  ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+  missing+=(wine32:i386)
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "${CI:-}" = true ]; then
+    echo "win32: missing ${missing[*]}; install $packages (after dpkg --add-architecture i386)" >&2
+    exit 1
+  fi
+  echo "skipping the 32-bit Windows under Wine suite; enable it with:" \
+    "sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get install $packages"
+  exit 0
+fi
+
+if [ ! -x "$native/bin/tickgen" ]; then
+  echo "win32: $native/bin/tickgen is missing; build the native tree first (make build)" >&2
+  exit 1
+fi
+mkdir -p "$out"
+prefix="$(cd "$out" && pwd)/wineprefix"
+cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  -DTICKGEN_WINEPREFIX="$prefix" -DTICKGEN_NATIVE_CLI="$(cd "$native" && pwd)/bin/tickgen" "$@"
+cmake --build "$out" -j "$jobs"
+
+module="$out/bin/tickgen.mexw32"
+echo "$module exports:"
+i686-w64-mingw32-objdump -p "$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p'
+echo "$module imports from:"
+i686-w64-mingw32-objdump -p "$module" | sed -n 's/^[[:space:]]*DLL Name: /  /p'
+
+# One Wine server and its system processes for the whole run, started with
+# their output away from the tests.  Otherwise the first program of the run
+# starts them, they keep its output pipe open until they exit, and every
+# test that reads a program's output waits seconds for it.  The first start
+# also creates the prefix, which takes a while.
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$prefix/system.reg" ] || echo "creating the Wine prefix $prefix"
+mkdir -p "$prefix"
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+wineboot -i </dev/null >/dev/null 2>&1
+
+ctest --test-dir "$out" --output-on-failure -j "$jobs"
