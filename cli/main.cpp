@@ -30,7 +30,8 @@ const char *const kUsage =
     "  --rates FILE    read the samples from FILE, or from standard input for -\n"
     "  --seed N        seed of the host's random stream (default: a fresh one)\n"
     "  --uniforms FILE take the host's random numbers from FILE, in order\n"
-    "  --module PATH   the module file (default: " TICKGEN_MODULE_FILE " beside this program)\n"
+    "  --module PATH   the module file (default: " TICKGEN_MODULE_FILE " beside this program,\n"
+    "                  or where it is installed)\n"
     "  --version       print the version\n";
 
 [[noreturn]] void usage(const std::string &problem) {
@@ -132,7 +133,15 @@ int main(int argc, char **argv) {
     argsOwned.push_back(host::scalar(number(positional[1])));
   }
 
-  if (modulePath.empty()) modulePath = host::programDirectory() + TICKGEN_MODULE_FILE;
+  if (modulePath.empty()) {
+    // A build folder holds the module beside the program; an installed tree
+    // holds it in its own folder, at a path relative to the program's.
+    modulePath = host::programDirectory() + TICKGEN_MODULE_FILE;
+#ifdef TICKGEN_INSTALLED_MODULE
+    const std::string installed = host::programDirectory() + TICKGEN_INSTALLED_MODULE;
+    if (!std::ifstream(modulePath) && std::ifstream(installed)) modulePath = installed;
+#endif
+  }
   host::Module module = [&] {
     try {
       return host::Module::open(modulePath);

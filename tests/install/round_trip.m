@@ -1,0 +1,78 @@
+% The Octave package round trip, in a package prefix of its own:
+%
+%   octave-cli --no-gui --norc --no-history round_trip.m TARBALL WORKDIR VERSION
+%
+% installs TARBALL with pkg, loads it, calls tickgen and its help, and
+% uninstalls it.  The user's own package lists are never read or written;
+% the script checks they are unchanged at the end.
+1;
+
+function check(ok, varargin)
+  if ! ok
+    error("package round trip: %s", sprintf(varargin{:}));
+  endif
+endfunction
+
+function s = snapshot(file)
+  % A list file's content, or "" when there is none.
+  s = "";
+  if exist(file, "file")
+    s = fileread(file);
+  endif
+endfunction
+
+args = argv();
+check(numel(args) == 3, "usage: round_trip.m TARBALL WORKDIR VERSION");
+[tarball, work, version] = deal(args{:});
+
+user_lists = {pkg("local_list"), pkg("global_list")};
+user_before = cellfun(@snapshot, user_lists, "UniformOutput", false);
+
+confirm_recursive_rmdir(false);
+if exist(work, "dir")
+  rmdir(work, "s");
+endif
+mkdir(work);
+pkg("prefix", fullfile(work, "share"), fullfile(work, "arch"));
+pkg("local_list", fullfile(work, "local_list"));
+pkg("global_list", fullfile(work, "global_list"));
+
+% -local: as root, pkg would otherwise install into the global list.
+pkg("install", "-local", tarball);
+list = pkg("list");
+check(numel(list) == 1 && strcmp(list{1}.name, "tickgen"), "tickgen is not the one package installed");
+check(strcmp(list{1}.version, version), "installed version %s, expected %s", list{1}.version, version);
+installed = list{1}.dir;
+check(strncmp(installed, work, numel(work)), "installed outside the prefix: %s", installed);
+
+pkg("load", "tickgen");
+where = which("tickgen");
+check(strcmp(where, fullfile(installed, "tickgen.mex")), "tickgen resolves to %s", where);
+
+t = tickgen(20, 10);
+check(isrow(t) && numel(t) > 100 && numel(t) < 300, "tickgen(20, 10) gave %d events", numel(t));
+check(all(diff(t) >= 0) && t(1) > 0 && t(end) < 10, "tickgen(20, 10): times out of order or range");
+t = tickgen(100 * ones(1, 100), 0.01, "transform");
+check(isrow(t) && ! isempty(t) && t(1) > 0 && t(end) <= 1, "sampled rate: times out of range");
+try
+  tickgen(5, -1);
+  check(false, "tickgen(5, -1) did not fail");
+catch err
+  check(! isempty(strfind(err.message, "The simulation time must be greater than zero.")),
+        "tickgen(5, -1) failed with: %s", err.message);
+end_try_catch
+
+% help shows the help file's text for the module beside it.
+lines = strsplit(fileread(fullfile(installed, "tickgen.m")), "\n");
+first = strtrim(regexprep(lines{1}, "^%+", ""));
+text = evalc("help tickgen");
+check(! isempty(first) && ! isempty(strfind(text, first)), "help tickgen printed:\n%s", text);
+
+pkg("uninstall", "-local", "tickgen");
+check(isempty(pkg("list")), "tickgen still listed after uninstall");
+check(! exist(installed, "dir"), "%s left behind after uninstall", installed);
+check(exist("tickgen") == 0, "tickgen still reachable after uninstall");
+
+user_after = cellfun(@snapshot, user_lists, "UniformOutput", false);
+check(isequal(user_before, user_after), "the user's package lists changed");
+printf("package round trip passed: tickgen %s\n", version);
