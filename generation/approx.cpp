@@ -9,12 +9,24 @@ void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b
   const int32_t N = req->N;
 
   double t = 0.0; /* bin start, accumulated by repeated addition of dt */
-  for (int32_t i = 0; i < N; i++) {
-    /* Always write the free slot; the comparison decides whether it counts.
-     * The slot is free because a full store is grown at once. */
-    s->times[s->Nout] = t;
-    s->Nout += (rate[i] * dt > U[i]) ? 1 : 0;
-    if (s->Nout >= s->NoutMax) growStore(s, req->T, t);
-    t = t + dt;
+  int32_t i = 0;
+  while (i < N) {
+    /* A bin adds at most one event, so the next `room` bins (one for each
+     * free slot) cannot overfill the store, and it can become full only at
+     * the last of them: those bins run without a capacity check. */
+    const int32_t room = s->NoutMax - s->Nout;
+    const int32_t end = (N - i < room) ? N : i + room;
+    double *times = s->times;
+    int32_t Nout = s->Nout;
+    double start = t; /* start of the latest bin, for the growth estimate */
+    for (; i < end; i++) {
+      /* Always write the free slot; the comparison decides whether it counts. */
+      times[Nout] = t;
+      Nout += (rate[i] * dt > U[i]) ? 1 : 0;
+      start = t;
+      t = t + dt;
+    }
+    s->Nout = Nout;
+    if (Nout >= s->NoutMax) growStore(s, req->T, start); /* grown as soon as it is full */
   }
 }

@@ -4,6 +4,8 @@
 
 #include "run.h"
 
+enum { GAP_BLOCK = 512 }; /* gaps computed ahead at a time */
+
 void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
   const double r = req->rate[0];
   const double T = req->T;
@@ -12,9 +14,24 @@ void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBat
   double t = 0.0;
   while (T > t) {
     if (s->Nout >= s->NoutMax) refillBatch(b, growStore(s, T, t));
-    const double u = drawUniform(b);
-    t = t + (-log(u)) / r;
-    appendEvent(s, t);
+    /* The batch holds one number for each free slot.  A block of gaps
+     * (-log u) / r is computed into the next free slots first, with no
+     * dependence from one to the next, and then summed in place into event
+     * times until one reaches T: the sum does not wait for a logarithm at
+     * each event.  Gaps past that event are never read. */
+    const int32_t room = s->NoutMax - s->Nout;
+    const int32_t count = (room < GAP_BLOCK) ? room : GAP_BLOCK;
+    double *slot = s->times + s->Nout;
+    const double *U = b->U + b->pos; /* drawUniform, with the cursor in a local */
+    for (int32_t k = 0; k < count; k++) slot[k] = (-log(U[k])) / r;
+    int32_t k = 0;
+    do {
+      t = t + slot[k]; /* appendEvent */
+      slot[k] = t;
+      k++;
+    } while (k < count && T > t);
+    s->Nout += k;
+    b->pos += k;
   }
   s->Nout -= 1; /* the first event at or after T ended the loop; T > 0 made one */
 }

@@ -7,6 +7,25 @@
 
 #include "run.h"
 
+enum { THRESHOLD_BLOCK = 512 }; /* thresholds computed ahead at a time */
+
+/* Event n fires on the threshold drawn from the n-th number of the run, and
+ * the batch holds one number for each free slot, in slot order.  So each
+ * threshold is computed ahead into the slot of the event it will fire,
+ * which the event then overwrites: the bin loop reads thresholds instead of
+ * waiting for a logarithm at each event.  Fills the free slots from Nout on
+ * (a block of them, fewer when the store is nearly full) and returns the end
+ * of the filled block. */
+static int32_t computeThresholds(EventStore *s, UniformBatch *b, double dt) {
+  const int32_t room = s->NoutMax - s->Nout;
+  const int32_t count = (room < THRESHOLD_BLOCK) ? room : THRESHOLD_BLOCK;
+  double *slot = s->times + s->Nout;
+  const double *U = b->U + b->pos; /* drawUniform, with the cursor in a local */
+  for (int32_t k = 0; k < count; k++) slot[k] = (-log(U[k])) / dt;
+  b->pos += count;
+  return s->Nout + count;
+}
+
 /* clipNegative is a constant at each call below, so each method gets its
  * own loop without a test per bin. */
 static inline void rescale(const SimulationRequest *req, EventStore *s, UniformBatch *b, bool clipNegative) {
@@ -15,9 +34,15 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
   const double T = req->T;
   const int32_t N = req->N;
 
-  double thr = (-log(drawUniform(b))) / dt; /* threshold for the next event */
-  double acc = 0.0;                         /* sum of samples since the last event */
-  double t = dt;                            /* end of bin i, accumulated */
+  /* The count of events lives in a local and the record is brought up to
+   * date around growth and at the end. */
+  double *times = s->times;
+  int32_t Nout = s->Nout;
+  int32_t ready = computeThresholds(s, b, dt); /* slots below hold thresholds */
+
+  double thr = times[Nout]; /* threshold for the next event */
+  double acc = 0.0;         /* sum of samples since the last event */
+  double t = dt;            /* end of bin i, accumulated */
   for (int32_t i = 0; i < N && T + dt > t; i++) {
     const double r = (clipNegative && rate[i] < 0.0) ? 0.0 : rate[i];
     acc = acc + r;
@@ -25,15 +50,22 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
     while (thr <= acc) {
       acc = acc - thr;
       const double e = t - (acc * dt) / r;
-      appendEvent(s, e);
-      if (s->Nout >= s->NoutMax) refillBatch(b, growStore(s, T, e));
-      thr = (-log(drawUniform(b))) / dt;
+      times[Nout] = e; /* appendEvent */
+      Nout += 1;
+      if (Nout >= ready) {
+        s->Nout = Nout;
+        if (Nout >= s->NoutMax) refillBatch(b, growStore(s, T, e));
+        ready = computeThresholds(s, b, dt);
+        times = s->times;
+      }
+      thr = times[Nout];
     }
     t = t + dt;
   }
 
   /* The last bin may end past T by rounding: drop events after T. */
-  while (s->Nout > 0 && !(s->times[s->Nout - 1] <= T)) s->Nout -= 1;
+  while (Nout > 0 && !(times[Nout - 1] <= T)) Nout -= 1;
+  s->Nout = Nout;
 }
 
 void simulateRescaled(const SimulationRequest *req, EventStore *s, UniformBatch *b) {

@@ -2,7 +2,10 @@
  * and the operations the methods use on them.
  *
  * A run is setupRun, then any number of appendEvent, growStore, refillBatch
- * and drawUniform as the method orders them, then handOverResult once. */
+ * and drawUniform as the method orders them, then handOverResult once.  The
+ * methods' inner loops do appendEvent and drawUniform on local copies of the
+ * cursors (times + Nout, U + pos), which stay in registers, and write Nout
+ * and pos back before growStore, refillBatch and the hand-over. */
 #ifndef TICKGEN_RUN_H
 #define TICKGEN_RUN_H
 
