@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTICKGEN_WERROR=ON
 endif
 
-.PHONY: all deps build test test-main demo clean
+.PHONY: all deps build test test-main demo dist clean
 
 all: build
 
@@ -19,7 +19,8 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The whole suite: the main build's tests, then each further suite.
-test: test-main
+test: test-main win32 test-sanitizers
+	@bash tests/figures.sh $(BUILD) $(WIN32_BUILD) $(SAN_BUILD)
 
 test-main: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -27,5 +28,52 @@ test-main: build
 demo: build
 	@bash tools/demo.sh $(BUILD)
 
+# 32-bit Windows: cross-build into $(WIN32_BUILD) and run the whole suite
+# under Wine; the Win32 program's output is compared with $(BUILD)'s.
+# Without the cross tools it says how to get them (an error under CI=true).
+WIN32_BUILD ?= build-win32
+.PHONY: win32
+win32: build
+	@bash tests/win32.sh $(WIN32_BUILD) $(BUILD) $(JOBS) $(CMAKE_FLAGS)
+
+# The statistical checks with samples ten times larger (minutes, not seconds).
+.PHONY: stats-long
+stats-long: build
+	TICKGEN_STATS_LONG=1 $(BUILD)/bin/stats_tests
+
+# Reliability.  test-sanitizers: the stand-in host suite built with clang
+# under AddressSanitizer and UndefinedBehaviorSanitizer, with a bounded
+# libFuzzer pass; test-valgrind: memcheck of the command-line program (also
+# part of test-main); fuzz: an open-ended fuzzing session (FUZZ_SECONDS,
+# new inputs kept in $(SAN_BUILD)/fuzz-corpus).
+SAN_BUILD ?= build-asan
+FUZZ_SECONDS ?= 600
+.PHONY: test-sanitizers test-valgrind fuzz
+test-sanitizers: deps
+	@bash tests/sanitizers.sh $(SAN_BUILD) $(JOBS) test
+
+test-valgrind: build
+	ctest --test-dir $(BUILD) --output-on-failure -R '^valgrind_memcheck$$'
+
+fuzz: deps
+	@bash tests/sanitizers.sh $(SAN_BUILD) $(JOBS) build
+	mkdir -p $(SAN_BUILD)/fuzz-corpus $(SAN_BUILD)/fuzz-artifacts
+	$(SAN_BUILD)/bin/tickgen_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=10 -rss_limit_mb=2048 \
+	  -print_final_stats=1 -artifact_prefix=$(SAN_BUILD)/fuzz-artifacts/ $(SAN_BUILD)/fuzz-corpus tests/fuzz/corpus
+
+# Benchmarks (not tests): Google Benchmark over the stand-in host, then
+# tickgen against the floor and vectorized code in Octave, with peak
+# memory; results in $(BENCH_BUILD)/results, the plot in docs/benchmarks.png.
+# See docs/benchmarks.md.
+BENCH_BUILD ?= build-bench
+.PHONY: bench
+bench: deps
+	@bash bench/run.sh $(BENCH_BUILD)
+
+# The Octave package dist/tickgen-<version>.tar.gz, for pkg install.
+dist: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target dist
+
 clean:
-	rm -rf $(BUILD) build-*
+	rm -rf $(BUILD) build-* dist

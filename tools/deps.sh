@@ -15,7 +15,7 @@ SUITES=(
   "fuzzing and sanitizers:clang libclang-rt-14-dev"
   "statistics:libboost-dev"
   "memory checks:valgrind"
-  "benchmarks:libbenchmark-dev"
+  "benchmarks:libbenchmark-dev gnuplot-nox"
 )
 
 if [ "${1:-}" = "--list" ]; then
