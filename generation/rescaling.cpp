@@ -42,6 +42,7 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
 
   double thr = times[Nout]; /* threshold for the next event */
   double acc = 0.0;         /* sum of samples since the last event */
+  double start = 0.0;       /* start of bin i: the end of bin i - 1 */
   double t = dt;            /* end of bin i, accumulated */
   for (int32_t i = 0; i < N && T + dt > t; i++) {
     const double r = (clipNegative && rate[i] < 0.0) ? 0.0 : rate[i];
@@ -49,7 +50,12 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
     /* acc < thr before r was added, so an event fires only when r > 0. */
     while (thr <= acc) {
       acc = acc - thr;
-      const double e = t - (acc * dt) / r;
+      double e = t - (acc * dt) / r;
+      /* The exact time lies inside the bin, after its start.  A threshold
+       * below the rounding of acc can leave the computed one at or before
+       * the start (at 0, below it, or before the previous event); the first
+       * double after the start keeps the times in the window and in order. */
+      if (!(e > start)) e = nextafter(start, t);
       times[Nout] = e; /* appendEvent */
       Nout += 1;
       if (Nout >= ready) {
@@ -60,6 +66,7 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
       }
       thr = times[Nout];
     }
+    start = t;
     t = t + dt;
   }
 

@@ -139,6 +139,33 @@ TEST(Rescaling, AnEventAtTheAccumulatedEndPastTIsTrimmed) {
   }
 }
 
+// A number just below 1 gives a threshold below the rounding of acc: the
+// interpolation as computed lands at 0, below 0 or before the previous
+// event, and the time is kept just after its bin's start instead.
+TEST(Rescaling, TinyThresholdsKeepTimesInTheirBinAndInOrder) {
+  const double nearOne = 1.0 - 0x1.0p-53;
+  struct Case {
+    const char *name;
+    std::vector<double> rate;
+    const char *method;
+    std::vector<double> first;
+  };
+  const Case cases[] = {
+      {"would be at 0", {20, 20}, "transform", {nearOne}},
+      {"would be below 0", {24, 24}, "integ&fire", {nearOne}},
+      {"would precede the previous event", {41, 41, 41}, "transform", {0.016572675401761234, nearOne}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host::Session s;
+    s.script(script(c.first, 100));
+    const std::vector<double> t = support::times(sampled(s, c.rate, 0.1, c.method));
+    ASSERT_FALSE(t.empty());
+    EXPECT_GT(t.front(), 0.0);
+    EXPECT_TRUE(std::is_sorted(t.begin(), t.end()));
+  }
+}
+
 TEST(Rescaling, BatchesAreTheCapacityThenEachGrowthAndRunOutWithTheStore) {
   // Rate 1000 with thresholds of 0.5: 2000 events a bin, so the store
   // grows many times; each growth is the estimate after the event that

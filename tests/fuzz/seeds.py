@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seeds of tests/fuzz/corpus that no random search finds soon:
 calls whose first host number lies just below 1, so that a threshold falls
-below the rounding of the running sum and an interpolated time slips by a
-rounding step (at 0, just below 0, or before the previous event).
+below the rounding of the running sum, where the interpolated time as
+computed would land at 0, just below 0, or before the previous event.
 
 The harness reads its input from the end, one draw after another, as
 FuzzedDataProvider does: an integer in [lo, hi] takes as many bytes as the

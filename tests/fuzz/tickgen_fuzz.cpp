@@ -356,42 +356,17 @@ Load load(const Expected &x) {
 
 // ---- The oracle ------------------------------------------------------------
 
-// Interpolated times ("transform", "integ&fire") can miss their window by
-// one rounding step when a threshold is below the rounding of the running
-// sum (a number from "rand" within about 1e-16 rate*dt of 1): an event at
-// exactly 0 or just below, or one a step before the previous bin's last
-// event.  Those are counted and shown at exit; with TICKGEN_FUZZ_STRICT set
-// they stop the run like any other violation.  Anything further off fails.
-long gAtOrBelowZero = 0, gOutOfOrder = 0;
-
-bool strict() {
-  static const bool on = std::getenv("TICKGEN_FUZZ_STRICT") != nullptr;
-  return on;
-}
-
-// a is below b by at most a few rounding steps of `scale`.
-bool withinRounding(double a, double b, double scale) {
-  return b - a <= 4 * (std::nextafter(std::fabs(scale), INFINITY) - std::fabs(scale));
-}
-
-void showRounding() {
-  std::fprintf(stderr, "rounding: %ld interpolated events at or just below 0, %ld a step out of order\n",
-               gAtOrBelowZero, gOutOfOrder);
-}
-
+// Interpolated times ("transform", "integ&fire") lie in (0, T] and never
+// decrease, also when a threshold is below the rounding of the running sum
+// (a number from "rand" within about 1e-16 rate*dt of 1): the seeds that
+// tests/fuzz/seeds.py writes reach that case.
 void checkRescaled(const Expected &x, const std::vector<double> &t) {
   char what[160];
   for (std::size_t i = 0; i < t.size(); ++i) {
     const double prev = i ? t[i - 1] : 0.0;
     std::snprintf(what, sizeof what, "event %zu at %.17g after %.17g, T %.17g", i, t[i], prev, x.T);
     check(t[i] <= x.T, std::string("after T: ") + what);
-    const bool lowFirst = i == 0 && !(t[i] > 0);
-    const bool backwards = i > 0 && t[i] < prev;
-    if (!lowFirst && !backwards) continue;
-    // The first bin's interpolation is t = dt - (acc dt) / r, rounded at dt's scale.
-    check(withinRounding(t[i], prev, lowFirst ? x.dt : prev) && !strict(),
-          std::string("outside (0, T] or out of order: ") + what);
-    ++(lowFirst ? gAtOrBelowZero : gOutOfOrder);
+    check(i == 0 ? t[i] > 0 : t[i] >= prev, std::string("at or before 0, or out of order: ") + what);
   }
 }
 
@@ -493,7 +468,6 @@ void checkOutcome(const Expected &x, const host::CallResult &r, bool faulted) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  std::atexit(showRounding);
   return 0;
 }
 
