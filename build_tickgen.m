@@ -36,5 +36,16 @@ else
   output = {'-outdir', outdir, '-output', 'tickgen'};
 end
 
-mex(includes{:}, output{:}, sources{:});
+% 32-bit Windows with MinGW: the arithmetic must round to double as on
+% 64-bit machines, which takes SSE2 code; Visual C++ uses SSE2 by default.
+% The host calls the module with 4-byte stack alignment only.
+flags = {};
+if strcmp(mexext, 'mexw32')
+  cc = mex.getCompilerConfigurations('C++', 'Selected');
+  if ~isempty(cc) && ~isempty(strfind(lower(cc(1).Name), 'mingw'))
+    flags = {'CXXFLAGS=$CXXFLAGS -msse2 -mfpmath=sse -mincoming-stack-boundary=2'};
+  end
+end
+
+mex(flags{:}, includes{:}, output{:}, sources{:});
 fprintf('build_tickgen: built tickgen in %s\n', outdir);

@@ -14,6 +14,16 @@
 #include "mex.h"
 #include "request.h"
 
+/* Every double product and quotient must round to double, and the capacity
+ * estimate to single, as on 64-bit machines: on 32-bit x86 that takes SSE2
+ * arithmetic, not the x87 unit's extended precision. */
+#if defined(__i386__) && defined(__GNUC__) && !defined(__SSE2_MATH__)
+#error "tickgen needs SSE2 arithmetic on 32-bit x86: compile with -msse2 -mfpmath=sse"
+#endif
+#if defined(_M_IX86) && !defined(__GNUC__) && (!defined(_M_IX86_FP) || _M_IX86_FP < 2)
+#error "tickgen needs SSE2 arithmetic on 32-bit x86: compile with /arch:SSE2"
+#endif
+
 struct EventStore {
   double *times;   /* NoutMax slots from the host allocator, in append order */
   int32_t Nout;    /* events held */
