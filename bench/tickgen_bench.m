@@ -89,6 +89,7 @@ function row = measure(name, events, calls, fs, reps)
   row.tick_over_module = median(secs(:, 1) ./ secs(:, 3));
   row.module_over_floor = median(secs(:, 3) ./ secs(:, 2));
   row.vec_over_tick = median(secs(:, 4) ./ secs(:, 1));
+  row.vec_over_module = median(secs(:, 4) ./ secs(:, 3));
   printf("%-11s %9d %6d calls  ns/event: tickgen %7.1f floor %7.1f module floor %7.1f vectorized %8.1f  tickgen/floor %5.2f  vectorized/tickgen %6.2f\n",
          name, events, calls, 1e9 * row.secs / events, row.tick_over_floor, row.vec_over_tick);
   fflush(stdout);
@@ -128,7 +129,7 @@ end
 for n = sizes
   % "approx": n bins with rate * dt from 0 to 0.5, a quarter of them events
   dt = 1e-3;
-  rate = 250 * (1 + sin((1:n) * 2 * pi / 1000));
+  rate = 250 * (1 + sin((1:n) * 2 * pi / n));  % one whole period: mean rate * dt is 0.25
   kept = max(1, round(n / 4));
   rows{end + 1} = measure("approx", n, callsFor(n), {@() tickgen(rate, dt, "approx"), @() rand(1, n), ...
                           @() module_floor(n, kept, 0), @() vec_approx(rate, dt)}, reps);
@@ -139,7 +140,7 @@ for name = {"transform", "integ&fire"}
     N = max(2, round(n / perBin));
     n = N * perBin;
     dt = 1e-3;
-    rate = (perBin / dt) * (1 + 0.5 * sin((1:N) * 2 * pi / 1000));
+    rate = (perBin / dt) * (1 + 0.5 * sin((1:N) * 2 * pi / N));  % one whole period
     clip = strcmp(name{1}, "transform");
     rows{end + 1} = measure(name{1}, n, callsFor(n), {@() tickgen(rate, dt, name{1}), @() floor_exp(n), ...
                             @() module_floor(n, n, 1), @() vec_rescaled(rate, dt, clip)}, reps);
@@ -173,21 +174,21 @@ type(fullfile(outDir, "interface.md"));
 
 % ---- results ---------------------------------------------------------------
 fid = fopen(fullfile(outDir, "octave.csv"), "w");
-fprintf(fid, "method,events,calls,tickgen_s,floor_s,module_floor_s,vectorized_s,tickgen_over_floor,tickgen_over_module_floor,module_floor_over_floor,vectorized_over_tickgen\n");
+fprintf(fid, "method,events,calls,tickgen_s,floor_s,module_floor_s,vectorized_s,tickgen_over_floor,tickgen_over_module_floor,module_floor_over_floor,vectorized_over_tickgen,vectorized_over_module_floor\n");
 for k = 1:numel(rows)
   w = rows{k};
-  fprintf(fid, "%s,%d,%d,%.6g,%.6g,%.6g,%.6g,%.4f,%.4f,%.4f,%.4f\n", w.method, w.events, w.calls, w.secs, ...
-          w.tick_over_floor, w.tick_over_module, w.module_over_floor, w.vec_over_tick);
+  fprintf(fid, "%s,%d,%d,%.6g,%.6g,%.6g,%.6g,%.4f,%.4f,%.4f,%.4f,%.4f\n", w.method, w.events, w.calls, w.secs, ...
+          w.tick_over_floor, w.tick_over_module, w.module_over_floor, w.vec_over_tick, w.vec_over_module);
 end
 fclose(fid);
 
 fid = fopen(fullfile(outDir, "octave.md"), "w");
-fprintf(fid, "| method | events | calls | tickgen ns/event | floor ns/event | module floor ns/event | vectorized ns/event | tickgen / floor | tickgen / module floor | vectorized / tickgen |\n");
-fprintf(fid, "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+fprintf(fid, "| method | events | calls | tickgen ns/event | floor ns/event | module floor ns/event | vectorized ns/event | tickgen / floor | module floor / floor | tickgen / module floor | vectorized / tickgen | vectorized / module floor |\n");
+fprintf(fid, "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
 for k = 1:numel(rows)
   w = rows{k};
-  fprintf(fid, "| %s | %d | %d | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f |\n", w.method, w.events, w.calls, ...
-          1e9 * w.secs / w.events, w.tick_over_floor, w.tick_over_module, w.vec_over_tick);
+  fprintf(fid, "| %s | %d | %d | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", w.method, w.events, w.calls, ...
+          1e9 * w.secs / w.events, w.tick_over_floor, w.module_over_floor, w.tick_over_module, w.vec_over_tick, w.vec_over_module);
 end
 fclose(fid);
 

@@ -7,15 +7,17 @@
 // The module file is loaded from beside the program, as the tests do.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host.h"
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 host::MexEntry tickgen() {
   static host::Module module = host::Module::open(host::programDirectory() + TICKGEN_MODULE_FILE);
@@ -48,21 +50,22 @@ void Constant(benchmark::State &state) {
   runCalls(state, {rate.get(), T.get()}, n);
 }
 
-// "approx": n bins with rate * dt from 0 to 0.5; items are bins.
+// "approx": n bins with rate * dt from 0 to 0.5 over one period; items are bins.
 void Approx(benchmark::State &state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   std::vector<double> samples(n);
-  for (std::size_t i = 0; i < n; ++i) samples[i] = 250 * (1 + std::sin(static_cast<double>(i) * 2 * M_PI / 1000));
+  for (std::size_t i = 0; i < n; ++i) samples[i] = 250 * (1 + std::sin(static_cast<double>(i) * 2 * kPi / static_cast<double>(n)));
   host::Array rate = host::row(samples), dt = host::scalar(1e-3), method = host::string("approx");
   runCalls(state, {rate.get(), dt.get(), method.get()}, static_cast<double>(n));
 }
 
-// "transform" and "integ&fire": n expected events, 10 in each bin on average.
+// "transform" and "integ&fire": n expected events, 10 in each bin on average
+// over one period of the rate.
 void Rescaled(benchmark::State &state, const char *name) {
   const auto n = static_cast<std::size_t>(state.range(0));
   const std::size_t N = std::max<std::size_t>(2, n / 10);
   std::vector<double> samples(N);
-  for (std::size_t i = 0; i < N; ++i) samples[i] = 1e4 * (1 + 0.5 * std::sin(static_cast<double>(i) * 2 * M_PI / 1000));
+  for (std::size_t i = 0; i < N; ++i) samples[i] = 1e4 * (1 + 0.5 * std::sin(static_cast<double>(i) * 2 * kPi / static_cast<double>(N)));
   host::Array rate = host::row(samples), dt = host::scalar(1e-3), method = host::string(name);
   runCalls(state, {rate.get(), dt.get(), method.get()}, static_cast<double>(N * 10));
 }
