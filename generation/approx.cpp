@@ -16,17 +16,12 @@ void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b
      * the last of them: those bins run without a capacity check. */
     const int32_t room = s->NoutMax - s->Nout;
     const int32_t end = (N - i < room) ? N : i + room;
-    double *times = s->times;
-    int32_t Nout = s->Nout;
     double start = t; /* start of the latest bin, for the growth estimate */
     for (; i < end; i++) {
-      /* Always write the free slot; the comparison decides whether it counts. */
-      times[Nout] = t;
-      Nout += (rate[i] * dt > U[i]) ? 1 : 0;
+      appendEventIf(s, t, (rate[i] * dt > U[i]) ? 1 : 0);
       start = t;
       t = t + dt;
     }
-    s->Nout = Nout;
-    if (Nout >= s->NoutMax) growStore(s, req->T, start); /* grown as soon as it is full */
+    if (s->Nout >= s->NoutMax) growStore(s, req->T, start); /* grown as soon as it is full */
   }
 }

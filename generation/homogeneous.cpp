@@ -21,17 +21,14 @@ void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBat
      * each event.  Gaps past that event are never read. */
     const int32_t room = s->NoutMax - s->Nout;
     const int32_t count = (room < GAP_BLOCK) ? room : GAP_BLOCK;
-    double *slot = s->times + s->Nout;
-    const double *U = b->U + b->pos; /* drawUniform, with the cursor in a local */
-    for (int32_t k = 0; k < count; k++) slot[k] = (-log(U[k])) / r;
-    int32_t k = 0;
-    do {
-      t = t + slot[k]; /* appendEvent */
-      slot[k] = t;
-      k++;
-    } while (k < count && T > t);
-    s->Nout += k;
-    b->pos += k;
+    double *gap = s->times + s->Nout; /* the next free slots */
+    UniformBatch next = *b; /* a local cursor stays in a register across log() */
+    for (int32_t k = 0; k < count; k++) gap[k] = (-log(drawUniform(&next))) / r;
+    b->pos = next.pos;
+    for (int32_t k = 0; k < count && T > t; k++) {
+      t = t + gap[k];
+      appendEvent(s, t); /* into gap[k], which is read */
+    }
   }
   s->Nout -= 1; /* the first event at or after T ended the loop; T > 0 made one */
 }

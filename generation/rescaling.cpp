@@ -20,9 +20,9 @@ static int32_t computeThresholds(EventStore *s, UniformBatch *b, double dt) {
   const int32_t room = s->NoutMax - s->Nout;
   const int32_t count = (room < THRESHOLD_BLOCK) ? room : THRESHOLD_BLOCK;
   double *slot = s->times + s->Nout;
-  const double *U = b->U + b->pos; /* drawUniform, with the cursor in a local */
-  for (int32_t k = 0; k < count; k++) slot[k] = (-log(U[k])) / dt;
-  b->pos += count;
+  UniformBatch next = *b; /* a local cursor stays in a register across log() */
+  for (int32_t k = 0; k < count; k++) slot[k] = (-log(drawUniform(&next))) / dt;
+  b->pos = next.pos;
   return s->Nout + count;
 }
 
@@ -34,8 +34,9 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
   const double T = req->T;
   const int32_t N = req->N;
 
-  /* The count of events lives in a local and the record is brought up to
-   * date around growth and at the end. */
+  /* appendEvent on local copies of times and Nout, which stay in registers
+   * through the loop; the record is brought up to date around growth and at
+   * the end. */
   double *times = s->times;
   int32_t Nout = s->Nout;
   int32_t ready = computeThresholds(s, b, dt); /* slots below hold thresholds */
@@ -56,7 +57,7 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
        * the start (at 0, below it, or before the previous event); the first
        * double after the start keeps the times in the window and in order. */
       if (!(e > start)) e = nextafter(start, t);
-      times[Nout] = e; /* appendEvent */
+      times[Nout] = e;
       Nout += 1;
       if (Nout >= ready) {
         s->Nout = Nout;

@@ -2,10 +2,7 @@
  * and the operations the methods use on them.
  *
  * A run is setupRun, then any number of appendEvent, growStore, refillBatch
- * and drawUniform as the method orders them, then handOverResult once.  The
- * methods' inner loops do appendEvent and drawUniform on local copies of the
- * cursors (times + Nout, U + pos), which stay in registers, and write Nout
- * and pos back before growStore, refillBatch and the hand-over. */
+ * and drawUniform as the method orders them, then handOverResult once. */
 #ifndef TICKGEN_RUN_H
 #define TICKGEN_RUN_H
 
@@ -67,8 +64,16 @@ static inline void appendEvent(EventStore *s, double t) {
   s->Nout += 1;
 }
 
+/* times[Nout] = t, counted as an event only when keep is 1.  The slot is
+ * free either way, so a loop over bins appends without a branch. */
+static inline void appendEventIf(EventStore *s, double t, int32_t keep) {
+  s->times[s->Nout] = t;
+  s->Nout += keep;
+}
+
 /* The next number of the batch; the batch never runs out before the store
- * is full, and a full store refills it. */
+ * is full, and a full store refills it.  Loops that call log() draw from a
+ * local copy of the batch, whose cursor then stays in a register. */
 static inline double drawUniform(UniformBatch *b) { return b->U[b->pos++]; }
 
 /* The methods. */
