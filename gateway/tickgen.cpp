@@ -75,7 +75,8 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
 
   const mxArray *aRate = prhs[IN_RATE];
   /* A sparse array holds only its non-zeros, so it cannot be read as N samples. */
-  if (!mxIsDouble(aRate) || mxIsComplex(aRate) || mxIsSparse(aRate) || (mxGetM(aRate) != 1 && mxGetN(aRate) != 1))
+  if (!mxIsDouble(aRate) || mxIsComplex(aRate) || mxIsSparse(aRate) ||
+      (mxGetM(aRate) != 1 && mxGetN(aRate) != 1))
     mexErrMsgTxt("The first argument must be a real, double-precision scalar or vector.");
   const size_t count = mxGetNumberOfElements(aRate);
   if (count > (size_t)INT32_MAX) mexErrMsgTxt("The rate has too many samples.");
@@ -84,7 +85,8 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
 
   if (req.N == 1) { /* constant rate over (0, T) */
     if (nrhs > 2) mexErrMsgTxt("Exactly two input arguments required if 'rate' is a scalar.");
-    if (!isRealDoubleScalar(prhs[IN_TIME])) mexErrMsgTxt("The second argument must be a real, double-precision scalar.");
+    if (!isRealDoubleScalar(prhs[IN_TIME]))
+      mexErrMsgTxt("The second argument must be a real, double-precision scalar.");
     req.method = Homogeneous;
     req.T = mxGetScalar(prhs[IN_TIME]);
     if (!(req.T > 0.0)) mexErrMsgTxt("The simulation time must be greater than zero.");
@@ -92,7 +94,8 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     req.dt = mxGetNaN();
   } else { /* rate sampled every dt */
     req.method = (nrhs == 3) ? readMethod(prhs[IN_METHOD]) : Approx;
-    if (!isRealDoubleScalar(prhs[IN_TIME])) mexErrMsgTxt("The second argument must be a real, double-precision scalar.");
+    if (!isRealDoubleScalar(prhs[IN_TIME]))
+      mexErrMsgTxt("The second argument must be a real, double-precision scalar.");
     req.dt = mxGetScalar(prhs[IN_TIME]);
     if (!(req.dt > 0.0)) mexErrMsgTxt("The rate function sampling period must be greater than zero.");
     if (!isfinite(req.dt)) mexErrMsgTxt("The rate function sampling period must be finite.");

@@ -22,7 +22,7 @@ void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBat
     const int32_t room = s->NoutMax - s->Nout;
     const int32_t count = (room < GAP_BLOCK) ? room : GAP_BLOCK;
     double *gap = s->times + s->Nout; /* the next free slots */
-    UniformBatch next = *b; /* a local cursor stays in a register across log() */
+    UniformBatch next = *b;           /* a local cursor stays in a register across log() */
     for (int32_t k = 0; k < count; k++) gap[k] = (-log(drawUniform(&next))) / r;
     b->pos = next.pos;
     for (int32_t k = 0; k < count && T > t; k++) {

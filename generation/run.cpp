@@ -1,10 +1,10 @@
 /* Run buffers: the event store with its capacity policy, batches of host
  * random numbers, and the hand-over of the store as the call's result. */
+#include "run.h"
+
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
-
-#include "run.h"
 
 /* Whether n doubles have a byte count that size_t holds. */
 static int fitsBlock(int32_t n) { return (size_t)n <= (size_t)-1 / sizeof(double); }
