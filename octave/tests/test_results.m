@@ -79,11 +79,8 @@ end
 
 function t = run_at(state, rate, second, method)
 rand('state', state);
-if isempty(method)
-  t = tickgen(rate, second);
-else
-  t = tickgen(rate, second, method);
-end
+m = method_arg(method);
+t = tickgen(rate, second, m{:});
 end
 
 function check_times(t, rate, second, method, what)

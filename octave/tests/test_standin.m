@@ -54,11 +54,8 @@ for i = 1:size(cases, 1)
   expected = sscanf(out, '%f').';
 
   use_rand('script', numbers);
-  if isempty(method)
-    t = tickgen(rate, second);
-  else
-    t = tickgen(rate, second, method);
-  end
+  m = method_arg(method);
+  t = tickgen(rate, second, m{:});
   use_rand('off');
   check(isequal(t(:).', expected) && (numel(t) > 0 || isequal(size(t), [0 0])), ...
         '%s: Octave gave %d times, the stand-in host %d, or they differ', what, numel(t), numel(expected));

@@ -101,11 +101,3 @@ for m = {'', 'approx', 'transform', 'integ&fire'}
   end
 end
 end
-
-function c = method_arg(method)
-if isempty(method)
-  c = {};
-else
-  c = {method};
-end
-end
