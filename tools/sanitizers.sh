@@ -4,7 +4,7 @@
 # pass.  Without clang and its runtime it says how to get them (an error
 # under CI=true).
 #
-#   tests/sanitizers.sh BUILD_DIR JOBS [build|test]
+#   tools/sanitizers.sh BUILD_DIR JOBS [build|test]
 set -eu
 cd "$(dirname "$0")/.."
 dir=$1 jobs=$2 what=${3:-test}

@@ -3,7 +3,7 @@
 # the tests for 32-bit x86 Windows, shows the module's export table, and runs
 # the whole suite under Wine in a prefix inside the build folder.
 #
-#   tests/win32.sh OUT NATIVE JOBS [cmake options...]
+#   tools/win32.sh OUT NATIVE JOBS [cmake options...]
 #     OUT     the cross build folder (build-win32)
 #     NATIVE  the native build folder, whose tickgen the Win32 one must match
 #
