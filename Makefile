@@ -20,7 +20,7 @@ build: deps
 
 # The whole suite: the main build's tests, then each further suite.
 test: test-main win32 test-sanitizers
-	@bash tests/figures.sh $(BUILD) $(WIN32_BUILD) $(SAN_BUILD)
+	@bash tools/summarise.sh $(BUILD) $(WIN32_BUILD) $(SAN_BUILD)
 
 test-main: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -34,7 +34,7 @@ demo: build
 WIN32_BUILD ?= build-win32
 .PHONY: win32
 win32: build
-	@bash tests/win32.sh $(WIN32_BUILD) $(BUILD) $(JOBS) $(CMAKE_FLAGS)
+	@bash tools/win32.sh $(WIN32_BUILD) $(BUILD) $(JOBS) $(CMAKE_FLAGS)
 
 # The statistical checks with samples ten times larger (minutes, not seconds).
 .PHONY: stats-long
@@ -50,13 +50,13 @@ SAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 600
 .PHONY: test-sanitizers test-valgrind fuzz
 test-sanitizers: deps
-	@bash tests/sanitizers.sh $(SAN_BUILD) $(JOBS) test
+	@bash tools/sanitizers.sh $(SAN_BUILD) $(JOBS) test
 
 test-valgrind: build
 	ctest --test-dir $(BUILD) --output-on-failure -R '^valgrind_memcheck$$'
 
 fuzz: deps
-	@bash tests/sanitizers.sh $(SAN_BUILD) $(JOBS) build
+	@bash tools/sanitizers.sh $(SAN_BUILD) $(JOBS) build
 	mkdir -p $(SAN_BUILD)/fuzz-corpus $(SAN_BUILD)/fuzz-artifacts
 	$(SAN_BUILD)/bin/tickgen_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=10 -rss_limit_mb=2048 \
 	  -print_final_stats=1 -artifact_prefix=$(SAN_BUILD)/fuzz-artifacts/ $(SAN_BUILD)/fuzz-corpus tests/fuzz/corpus

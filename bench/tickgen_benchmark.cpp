@@ -20,7 +20,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 host::MexEntry tickgen() {
-  static host::Module module = host::Module::open(host::programDirectory() + TICKGEN_MODULE_FILE);
+  static host::Module module = host::Module::besideProgram(TICKGEN_MODULE_FILE);
   return module.entry();
 }
 

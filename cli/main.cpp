@@ -133,17 +133,17 @@ int main(int argc, char **argv) {
     argsOwned.push_back(host::scalar(number(positional[1])));
   }
 
-  if (modulePath.empty()) {
-    // A build folder holds the module beside the program; an installed tree
-    // holds it in its own folder, at a path relative to the program's.
-    modulePath = host::programDirectory() + TICKGEN_MODULE_FILE;
+  // A build folder holds the module beside the program; an installed tree
+  // holds it in its own folder, at a path relative to the program's.
+  std::string besideName = TICKGEN_MODULE_FILE;
 #ifdef TICKGEN_INSTALLED_MODULE
-    const std::string installed = host::programDirectory() + TICKGEN_INSTALLED_MODULE;
-    if (!std::ifstream(modulePath) && std::ifstream(installed)) modulePath = installed;
+  const std::string here = host::programDirectory();
+  if (!std::ifstream(here + besideName) && std::ifstream(here + TICKGEN_INSTALLED_MODULE))
+    besideName = TICKGEN_INSTALLED_MODULE;
 #endif
-  }
   host::Module module = [&] {
     try {
+      if (modulePath.empty()) return host::Module::besideProgram(besideName);
       return host::Module::open(modulePath);
     } catch (const std::exception &e) {
       std::cerr << "tickgen: " << e.what() << "\n";

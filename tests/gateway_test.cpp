@@ -9,23 +9,12 @@
 
 using host::Array;
 using support::args;
+using namespace support::messages;
 
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-const char *const kNargs = "Requires two or three input arguments.";
-const char *const kFirst = "The first argument must be a real, double-precision scalar or vector.";
-const char *const kScalarThird = "Exactly two input arguments required if 'rate' is a scalar.";
-const char *const kSecond = "The second argument must be a real, double-precision scalar.";
-const char *const kTime = "The simulation time must be greater than zero.";
-const char *const kThird = "The third argument argument must be a valid method string.";
-const char *const kName = "Invalid method type.";
-const char *const kPeriod = "The rate function sampling period must be greater than zero.";
-const char *const kTimeFinite = "The simulation time must be finite.";
-const char *const kPeriodFinite = "The rate function sampling period must be finite.";
-const char *const kRateFinite = "The rate must be finite.";
 
 struct ErrorCase {
   const char *name;
@@ -84,15 +73,15 @@ const std::vector<ErrorCase> &errorCases() {
       {"-Inf sample", [] { return args(host::row({1, -kInf}), host::scalar(0.1), host::string("integ&fire")); },
        kRateFinite},
       {"capacity beyond 32 bits", [] { return args(host::scalar(1e10), host::scalar(1)); },
-       "The expected number of events is too large."},
+       kTooLarge},
       {"sampled capacity beyond 32 bits", [] { return args(host::row({3e9, 3e9}), host::scalar(1)); },
-       "The expected number of events is too large."},
+       kTooLarge},
       // Rates below the single-precision range estimate no events at all.
       {"tiny rate, huge T", [] { return args(host::scalar(1e-46), host::scalar(1e300)); },
-       "The expected number of events is too large."},
+       kTooLarge},
       {"tiny samples, huge dt",
        [] { return args(host::row({1e-290, 0}), host::scalar(1e307), host::string("transform")); },
-       "The expected number of events is too large."},
+       kTooLarge},
   };
   return cases;
 }

@@ -5,7 +5,7 @@
 namespace support {
 
 host::MexEntry tickgen() {
-  static host::Module module = host::Module::open(host::programDirectory() + TICKGEN_MODULE_FILE);
+  static host::Module module = host::Module::besideProgram(TICKGEN_MODULE_FILE);
   return module.entry();
 }
 

@@ -17,6 +17,8 @@ using host::ErrorSource;
 using host::Fallible;
 using support::args;
 using support::uniformFor;
+using support::messages::kOutOfMemory;
+using support::messages::kShrinkWarning;
 
 namespace {
 
@@ -76,8 +78,6 @@ const std::vector<Input> &inputs() {
   return list;
 }
 
-const char *const kShrinkWarning = "Unable to deallocate the unused portion of memory in the output array.";
-
 host::CallResult runInput(const Input &in, const host::FaultPlan &plan) {
   host::Session s;
   in.stream(s);
@@ -126,7 +126,7 @@ void expectOutcome(const host::CallResult &r, const host::CallResult &clean, Fal
     case Fallible::GrowRealloc:
       EXPECT_FALSE(r.ok);
       EXPECT_EQ(r.source, ErrorSource::Module);
-      EXPECT_EQ(r.error, "Out of Memory");
+      EXPECT_EQ(r.error, kOutOfMemory);
       EXPECT_EQ(r.fallibleTotal, k) << "the call went on after the failed growth";
       break;
     case Fallible::Calloc:

@@ -3,7 +3,7 @@
 # whose code carries a sanitizer's own checks.
 if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   find_program(VALGRIND valgrind)
-  tickgen_suite_available("memory checks" "${VALGRIND}" "valgrind")
+  tickgen_suite_available(valgrind "${VALGRIND}")
   if(VALGRIND)
     add_test(NAME valgrind_memcheck
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/valgrind.sh $<TARGET_FILE:tickgen_cli> $<TARGET_FILE:module_tests>)

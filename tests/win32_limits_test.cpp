@@ -11,6 +11,8 @@
 #include "support.h"
 
 using support::args;
+using support::messages::kOutOfMemory;
+using support::messages::kTooLarge;
 
 namespace {
 
@@ -25,7 +27,6 @@ struct CallCase {
 
 TEST(Limits32, InitialCapacityBeyond32BitBytesIsRefused) {
   if (!kSize32) GTEST_SKIP() << "size_t holds these byte counts in this build";
-  const char *const kTooLarge = "The expected number of events is too large.";
   const CallCase cases[] = {
       // 8 x 6e8 bytes would wrap to a block of about 505 MB.
       {"6e8 events", [] { return args(host::scalar(6e8), host::scalar(1)); }, host::ErrorSource::Module, kTooLarge},
@@ -82,7 +83,7 @@ TEST(Limits32, GrowthBeyond32BitBytesEndsWithOutOfMemory) {
     const host::CallResult r = s.call(growFullStore, 1, {});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.source, host::ErrorSource::Module);
-    EXPECT_EQ(r.error, "Out of Memory");
+    EXPECT_EQ(r.error, kOutOfMemory);
     EXPECT_EQ(r.calls(host::Fallible::GrowRealloc), 0) << "asked the host for the wrapped size";
     EXPECT_EQ(r.leftoverBlocks, 1u);  // the store's block, reclaimed by the host
     EXPECT_EQ(host::liveBlockCount(), blocksBefore);

@@ -13,7 +13,8 @@ show --seed 7 --dt 0.1 --method 'integ&fire' 10 40 -80 40 10
 
 octave=$(command -v octave-cli || command -v octave || true)
 if [ -z "$octave" ] || [ ! -f "$build/octave/tickgen.mex" ]; then
-  echo "The Octave demo needs GNU Octave (sudo apt-get install octave liboctave-dev) and a build made with it."
+  echo "The Octave demo needs GNU Octave (sudo apt-get install $(bash "$(dirname "$0")/deps.sh" --list octave))" \
+    "and a build made with it."
   exit 0
 fi
 here="$(cd "$(dirname "$0")/.." && pwd)"

@@ -2,7 +2,7 @@
 // arguments, load a module, call it as the host would, and inspect the call.
 //
 //   host::Session s(42);                       // seeded "rand" stream
-//   host::Module m = host::Module::open("tickgen.mexa64");
+//   host::Module m = host::Module::besideProgram("tickgen.mexa64");
 //   host::CallResult r = s.call(m.entry(), 1, {host::scalar(20).get(),
 //                                              host::scalar(10).get()});
 //   if (r.ok) { const mxArray *times = r.outputs[0].get(); ... }
@@ -145,6 +145,9 @@ std::string programDirectory();
 class Module {
  public:
   static Module open(const std::string &path);  // throws std::runtime_error
+  // The module file `name` (a path relative to the program's folder) from
+  // the folder of the running program, where a build puts its modules.
+  static Module besideProgram(const std::string &name);  // throws std::runtime_error
   Module(Module &&other) noexcept;
   Module &operator=(Module &&other) noexcept;
   ~Module();

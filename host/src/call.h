@@ -1,5 +1,5 @@
-// The record the host keeps while one module call runs, shared by the
-// array library and the module library.
+// The record the host keeps while one module call runs, its ledger
+// (ledger.cpp), shared by the array library and the module library.
 #ifndef TICKGEN_HOST_CALL_H
 #define TICKGEN_HOST_CALL_H
 

@@ -1,4 +1,5 @@
-// Opens a module file by path and finds its entry point.
+// Opens a module file, by path or from the program's own folder, and finds
+// its entry point.
 #include <stdexcept>
 
 #include "host.h"
@@ -49,6 +50,8 @@ Module Module::open(const std::string &path) {
   return Module(handle, entry);
 #endif
 }
+
+Module Module::besideProgram(const std::string &name) { return open(programDirectory() + name); }
 
 Module::Module(Module &&other) noexcept : handle_(other.handle_), entry_(other.entry_) {
   other.handle_ = nullptr;

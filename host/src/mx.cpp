@@ -1,41 +1,16 @@
-// Array library: host arrays, the host allocator and the per-call ledger.
-//
-// Every block the allocator hands out is registered with its size and its
-// owner: an array (its data) or nobody (a loose block).  During a module
-// call, loose blocks and new arrays are also held on the call's ledger, so
-// the host can reclaim them when the call ends in an error and report them
-// when a successful call leaves them behind.
+// Array library: host arrays and the host allocator, over the store of
+// arrays and blocks (store.h); what a call holds is on its ledger
+// (ledger.cpp).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
-#include <vector>
 
 #include "call.h"
-
-struct mxArray_tag {
-  mxClassID cls = mxDOUBLE_CLASS;
-  std::size_t m = 0, n = 0;
-  bool complex = false;
-  bool sparse = false;
-  void *re = nullptr;  // element data (sparse: nzmax values), a registered block
-  void *im = nullptr;  // imaginary part, or null
-  std::vector<mwIndex> ir, jc;            // sparse structure
-  std::size_t nzmax = 0;
-  std::vector<mxArray *> cells;           // cell elements, owned
-  bool adopted = false;  // data attached by mxSetPr from a block of the current call
-};
+#include "store.h"
 
 namespace host {
-namespace {
-
-struct BlockInfo {
-  std::size_t bytes;
-  mxArray *owner;  // null: loose
-};
 
 std::unordered_map<void *, BlockInfo> &registry() {
   static std::unordered_map<void *, BlockInfo> blocks;
@@ -45,17 +20,6 @@ std::unordered_map<void *, BlockInfo> &registry() {
 std::unordered_set<mxArray *> &liveArrays() {
   static std::unordered_set<mxArray *> arrays;
   return arrays;
-}
-
-thread_local CallRecord *current = nullptr;
-
-// A new registered block of `bytes` zero bytes (at least one byte, so that
-// every block has its own address).
-void *newBlock(std::size_t bytes, mxArray *owner) {
-  void *p = std::calloc(bytes ? bytes : 1, 1);
-  if (!p) raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
-  registry()[p] = BlockInfo{bytes, owner};
-  return p;
 }
 
 void releaseBlock(void *p) {
@@ -72,6 +36,27 @@ std::size_t elementSize(mxClassID cls) {
     case mxCELL_CLASS: return sizeof(mxArray *);
     default: return 0;
   }
+}
+
+void freeArray(mxArray *a) {
+  for (mxArray *c : a->cells)
+    if (c) freeArray(c);
+  if (a->re) releaseBlock(a->re);
+  if (a->im) releaseBlock(a->im);
+  liveArrays().erase(a);
+  if (CallRecord *call = currentCall()) call->arrays.erase(a);
+  delete a;
+}
+
+namespace {
+
+// A new registered block of `bytes` zero bytes (at least one byte, so that
+// every block has its own address).
+void *newBlock(std::size_t bytes, mxArray *owner) {
+  void *p = std::calloc(bytes ? bytes : 1, 1);
+  if (!p) raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
+  registry()[p] = BlockInfo{bytes, owner};
+  return p;
 }
 
 std::size_t product(std::size_t m, std::size_t n) {
@@ -95,7 +80,7 @@ mxArray *newArray(mxClassID cls, std::size_t m, std::size_t n, bool complex) {
     if (complex) a->im = newBlock(bytes, a);
   }
   liveArrays().insert(a);
-  if (current) current->arrays.insert(a);
+  if (CallRecord *call = currentCall()) call->arrays.insert(a);
   return a;
 }
 
@@ -104,16 +89,6 @@ mxArray *createForModule(mxClassID cls, std::size_t m, std::size_t n, bool compl
   if (failNow(Fallible::CreateArray))
     raise(ErrorSource::Host, "Out of memory: the host could not create the array.");
   return newArray(cls, m, n, complex);
-}
-
-void freeArray(mxArray *a) {
-  for (mxArray *c : a->cells)
-    if (c) freeArray(c);
-  if (a->re) releaseBlock(a->re);
-  if (a->im) releaseBlock(a->im);
-  liveArrays().erase(a);
-  if (current) current->arrays.erase(a);
-  delete a;
 }
 
 bool known(const mxArray *a) {
@@ -125,73 +100,7 @@ bool known(const mxArray *a) {
 std::size_t liveArrayCount() { return liveArrays().size(); }
 std::size_t liveBlockCount() { return registry().size(); }
 
-CallRecord *currentCall() { return current; }
-void setCurrentCall(CallRecord *call) { current = call; }
-
-bool failNow(Fallible kind) {
-  if (!current) return false;
-  const int k = static_cast<int>(kind);
-  const long ofKind = ++current->countByKind[k];
-  const long ofAll = ++current->countAll;
-  const FaultPlan &plan = current->session->faults();
-  if (plan.nth <= 0) return false;
-  if (!plan.anyKind && plan.kind != kind) return false;
-  const long index = plan.anyKind ? ofAll : ofKind;
-  return plan.persistent ? index >= plan.nth : index == plan.nth;
-}
-
-void raise(ErrorSource source, const char *text) {
-  CallRecord *call = current;
-  if (!call) {
-    std::fprintf(stderr, "host: error outside a module call: %s\n", text);
-    std::abort();
-  }
-  call->result->source = source;
-  call->result->error = text;
-  std::longjmp(call->resume, 1);
-}
-
-void misuse(const char *what) {
-  if (current) current->result->misuse.emplace_back(what);
-}
-
 mxArray *createDouble(std::size_t m, std::size_t n) { return newArray(mxDOUBLE_CLASS, m, n, false); }
-
-// Hands the call's results to the caller and settles the ledger.  Used by
-// the module library at the end of a call.
-void settleCall(CallRecord *call, mxArray **plhs, int slots, bool ok) {
-  CallResult &r = *call->result;
-  if (ok) {
-    for (int i = 0; i < slots; ++i) {
-      mxArray *a = plhs[i];
-      if (!a) continue;
-      if (!call->arrays.count(a)) {
-        misuse("a result slot holds an array the call does not own");
-        continue;
-      }
-      call->arrays.erase(a);
-      const std::size_t need = a->m * a->n * elementSize(a->cls);
-      if (!a->sparse && a->cls != mxCELL_CLASS && need > 0) {
-        auto it = registry().find(a->re);
-        if (it == registry().end() || it->second.bytes < need)
-          misuse("a result's data block is smaller than its size");
-      }
-      if (i == 0) r.resultAdopted = a->adopted;
-      a->adopted = false;
-      r.outputs.emplace_back(a);
-    }
-  }
-  r.leftoverArrays = call->arrays.size();
-  r.leftoverBlocks = call->blocks.size();
-  // The host reclaims what the call still holds, arrays first (they may own
-  // blocks), then loose blocks.
-  std::vector<mxArray *> arrays(call->arrays.begin(), call->arrays.end());
-  for (mxArray *a : arrays)
-    if (liveArrays().count(a)) freeArray(a);
-  for (void *p : call->blocks) releaseBlock(p);
-  call->arrays.clear();
-  call->blocks.clear();
-}
 
 // Byte image of an array's contents, for spotting writes into arguments.
 std::vector<unsigned char> contents(const mxArray *a) {
@@ -224,7 +133,7 @@ void *mxMalloc(size_t n) {
   if (host::failNow(Fallible::Calloc))
     host::raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
   void *p = host::newBlock(n, nullptr);
-  if (host::current) host::current->blocks.insert(p);
+  if (host::CallRecord *call = host::currentCall()) call->blocks.insert(p);
   return p;
 }
 
@@ -232,7 +141,7 @@ void *mxCalloc(size_t n, size_t size) {
   if (host::failNow(Fallible::Calloc))
     host::raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
   void *p = host::newBlock(host::product(n, size), nullptr);
-  if (host::current) host::current->blocks.insert(p);
+  if (host::CallRecord *call = host::currentCall()) call->blocks.insert(p);
   return p;
 }
 
@@ -240,7 +149,7 @@ void *mxRealloc(void *ptr, size_t size) {
   if (!ptr) {
     if (host::failNow(Fallible::GrowRealloc)) return nullptr;
     void *p = host::newBlock(size, nullptr);
-    if (host::current) host::current->blocks.insert(p);
+    if (host::CallRecord *call = host::currentCall()) call->blocks.insert(p);
     return p;
   }
   auto &reg = host::registry();
@@ -259,7 +168,8 @@ void *mxRealloc(void *ptr, size_t size) {
     if (info.owner->re == ptr) info.owner->re = p;
     if (info.owner->im == ptr) info.owner->im = p;
   }
-  if (host::current && host::current->blocks.erase(ptr)) host::current->blocks.insert(p);
+  host::CallRecord *call = host::currentCall();
+  if (call && call->blocks.erase(ptr)) call->blocks.insert(p);
   return p;
 }
 
@@ -275,7 +185,7 @@ void mxFree(void *ptr) {
     if (owner->re == ptr) owner->re = nullptr;
     if (owner->im == ptr) owner->im = nullptr;
   }
-  if (host::current) host::current->blocks.erase(ptr);
+  if (host::CallRecord *call = host::currentCall()) call->blocks.erase(ptr);
   host::releaseBlock(ptr);
 }
 
@@ -345,7 +255,8 @@ void mxDestroyArray(mxArray *a) {
     host::misuse("mxDestroyArray of an array that does not exist");
     return;
   }
-  if (host::current && !host::current->arrays.count(a)) {
+  host::CallRecord *call = host::currentCall();
+  if (call && !call->arrays.count(a)) {
     host::misuse("mxDestroyArray of an array the call does not own");
     return;
   }
@@ -381,7 +292,8 @@ void mxSetCell(mxArray *a, mwIndex i, mxArray *value) {
   if (a->cls != mxCELL_CLASS || i >= a->cells.size()) return;
   if (a->cells[i]) host::freeArray(a->cells[i]);
   a->cells[i] = value;
-  if (value && host::current) host::current->arrays.erase(value);
+  host::CallRecord *call = host::currentCall();
+  if (value && call) call->arrays.erase(value);
 }
 
 double mxGetScalar(const mxArray *a) {
@@ -442,7 +354,7 @@ void mxSetPr(mxArray *a, double *pr) {
     auto it = reg.find(old);
     if (it != reg.end()) {
       it->second.owner = nullptr;
-      if (host::current) host::current->blocks.insert(old);
+      if (host::CallRecord *call = host::currentCall()) call->blocks.insert(old);
     }
   }
   a->re = nullptr;
@@ -459,7 +371,8 @@ void mxSetPr(mxArray *a, double *pr) {
   }
   it->second.owner = a;
   a->re = pr;
-  if (host::current && host::current->blocks.erase(pr)) a->adopted = true;
+  host::CallRecord *call = host::currentCall();
+  if (call && call->blocks.erase(pr)) a->adopted = true;
 }
 
 }  // extern "C"

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../support.h"
 #include "host.h"
 
 namespace {
@@ -30,21 +31,7 @@ namespace {
 constexpr double kMaxExpected = 1e5;
 constexpr std::size_t kMaxLength = 400;  // elements of a row or column argument
 
-const char *const kNargs = "Requires two or three input arguments.";
-const char *const kFirst = "The first argument must be a real, double-precision scalar or vector.";
-const char *const kScalarThird = "Exactly two input arguments required if 'rate' is a scalar.";
-const char *const kSecond = "The second argument must be a real, double-precision scalar.";
-const char *const kTime = "The simulation time must be greater than zero.";
-const char *const kTimeFinite = "The simulation time must be finite.";
-const char *const kThird = "The third argument argument must be a valid method string.";
-const char *const kUnreadable = "Could not read the method type string.";
-const char *const kName = "Invalid method type.";
-const char *const kPeriod = "The rate function sampling period must be greater than zero.";
-const char *const kPeriodFinite = "The rate function sampling period must be finite.";
-const char *const kRateFinite = "The rate must be finite.";
-const char *const kTooLarge = "The expected number of events is too large.";
-const char *const kOutOfMemory = "Out of Memory";
-const char *const kShrinkWarning = "Unable to deallocate the unused portion of memory in the output array.";
+using namespace support::messages;
 
 [[noreturn]] void fail(const std::string &what) {
   std::fprintf(stderr, "tickgen_fuzz: %s\n", what.c_str());

@@ -19,9 +19,12 @@ namespace {
 host::MexEntry moduleEntry() {
   static host::Module module = [] {
     const char *other = std::getenv("TICKGEN_STATS_MODULE");
-    const std::string path = other && *other ? other : host::programDirectory() + TICKGEN_MODULE_FILE;
-    std::printf("[ stats    ] module %s\n", path.c_str());
-    return host::Module::open(path);
+    if (other && *other) {
+      std::printf("[ stats    ] module %s\n", other);
+      return host::Module::open(other);
+    }
+    std::printf("[ stats    ] module %s beside the program\n", TICKGEN_MODULE_FILE);
+    return host::Module::besideProgram(TICKGEN_MODULE_FILE);
   }();
   return module.entry();
 }

@@ -3,18 +3,16 @@
 # the tests for 32-bit x86 Windows, shows the module's export table, and runs
 # the whole suite under Wine in a prefix inside the build folder.
 #
-#   tests/win32.sh OUT NATIVE JOBS [cmake options...]
+#   tools/win32.sh OUT NATIVE JOBS [cmake options...]
 #     OUT     the cross build folder (build-win32)
 #     NATIVE  the native build folder, whose tickgen the Win32 one must match
 #
-# Without the cross tools it prints how to get them and succeeds, unless
-# CI=true, where a missing tool is an error.
+# Without the cross tools it says how to get them (tools/deps.sh --skip).
 set -eu
 cd "$(dirname "$0")/.."
 out=$1 native=$2 jobs=$3
 shift 3
 
-packages="g++-mingw-w64-i686 wine wine32:i386"
 missing=()
 for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-objdump wine wineserver wineboot; do
   command -v "$tool" >/dev/null || missing+=("$tool")
@@ -25,13 +23,8 @@ if command -v dpkg-query >/dev/null &&
   missing+=(wine32:i386)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "win32: missing ${missing[*]}; install $packages (after dpkg --add-architecture i386)" >&2
-    exit 1
-  fi
-  echo "skipping the 32-bit Windows under Wine suite; enable it with:" \
-    "sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get install $packages"
-  exit 0
+  echo "win32: missing ${missing[*]}"
+  exec bash tools/deps.sh --skip win32
 fi
 
 if [ ! -x "$native/bin/tickgen" ]; then

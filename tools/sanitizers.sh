@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
 # The stand-in host suite built with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with the libFuzzer harness and its bounded
-# pass.  Without clang and its runtime it says how to get them (an error
-# under CI=true).
+# pass.  Without clang and its runtime it says how to get them
+# (tools/deps.sh --skip).
 #
-#   tests/sanitizers.sh BUILD_DIR JOBS [build|test]
+#   tools/sanitizers.sh BUILD_DIR JOBS [build|test]
 set -eu
 cd "$(dirname "$0")/.."
 dir=$1 jobs=$2 what=${3:-test}
 
 runtime=$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null || true)
 if ! command -v clang++ > /dev/null || [ ! -f "$runtime" ]; then
-  echo "Skipping the fuzzing and sanitizers suite; enable it with: sudo apt-get install clang libclang-rt-14-dev"
-  [ "${CI:-}" = true ] && exit 1
-  exit 0
+  exec bash tools/deps.sh --skip sanitizers
 fi
 
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"

@@ -2,7 +2,7 @@
 # Prints the reliability figures of the last test runs (failure points
 # survived, fuzz executions, memcheck errors and leaks), then the tests
 # passed and failed over all the given build folders.
-#   tests/figures.sh BUILD [MORE_BUILDS...]
+#   tools/summarise.sh BUILD [MORE_BUILDS...]
 passed=0
 failed=0
 for dir in "$@"; do

@@ -1,0 +1,50 @@
+// The host's store of arrays and allocator blocks, shared inside the array
+// library by the array API (mx.cpp) and the per-call ledger (ledger.cpp).
+//
+// Every block the allocator hands out is registered with its size and its
+// owner: an array (its data) or nobody (a loose block).
+#ifndef TICKGEN_HOST_STORE_H
+#define TICKGEN_HOST_STORE_H
+
+#include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "matrix.h"
+
+struct mxArray_tag {
+  mxClassID cls = mxDOUBLE_CLASS;
+  std::size_t m = 0, n = 0;
+  bool complex = false;
+  bool sparse = false;
+  void *re = nullptr;  // element data (sparse: nzmax values), a registered block
+  void *im = nullptr;  // imaginary part, or null
+  std::vector<mwIndex> ir, jc;            // sparse structure
+  std::size_t nzmax = 0;
+  std::vector<mxArray *> cells;           // cell elements, owned
+  bool adopted = false;  // data attached by mxSetPr from a block of the current call
+};
+
+namespace host {
+
+struct BlockInfo {
+  std::size_t bytes;
+  mxArray *owner;  // null: loose
+};
+
+// Every registered block, by address.
+std::unordered_map<void *, BlockInfo> &registry();
+// Every array alive, wherever it came from.
+std::unordered_set<mxArray *> &liveArrays();
+
+// Bytes of one element of the class (0 for a class without elements).
+std::size_t elementSize(mxClassID cls);
+// Frees the array with its cells and its blocks.
+void freeArray(mxArray *a);
+// Unregisters and frees a block.
+void releaseBlock(void *p);
+
+}  // namespace host
+
+#endif
