@@ -34,7 +34,7 @@ gbench_args=(--benchmark_out="$results/gbench.json" --benchmark_out_format=json)
 echo "== Octave modules"
 (
   cd "$build/octave"
-  mkoctfile --mex -I"$root/gateway" -I"$root/generation" "$root/gateway/tickgen.cpp" \
+  mkoctfile --mex -I"$root/generation" "$root/gateway/tickgen.cpp" \
     "$root/generation/run.cpp" "$root/generation/homogeneous.cpp" "$root/generation/approx.cpp" \
     "$root/generation/rescaling.cpp" -o tickgen.mex
   mkoctfile --mex "$root/bench/module_floor.cpp" -o module_floor.mex

@@ -1,7 +1,7 @@
 /* tickgen: event times of a Poisson process, as a host extension module.
  *
  * Build (GNU Octave, from the top of the source tree):
- *   mkoctfile --mex -Igateway -Igeneration gateway/tickgen.cpp \
+ *   mkoctfile --mex -Igeneration gateway/tickgen.cpp \
  *     generation/run.cpp generation/homogeneous.cpp generation/approx.cpp \
  *     generation/rescaling.cpp -o tickgen.mex
  * or run build_tickgen in Octave or MATLAB.

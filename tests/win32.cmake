@@ -3,7 +3,7 @@
 
 # Stores whose byte count leaves 32 bits; a 64-bit build skips them.
 add_executable(limits_tests win32_limits_test.cpp $<TARGET_OBJECTS:tickgen_core>)
-target_include_directories(limits_tests PRIVATE ${PROJECT_SOURCE_DIR}/gateway ${PROJECT_SOURCE_DIR}/generation)
+target_include_directories(limits_tests PRIVATE ${PROJECT_SOURCE_DIR}/generation)
 target_link_libraries(limits_tests PRIVATE test_support GTest::gtest_main)
 gtest_discover_tests(limits_tests DISCOVERY_MODE PRE_TEST)
 
