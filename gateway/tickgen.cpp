@@ -31,17 +31,6 @@ static bool isRealDoubleScalar(const mxArray *a) {
   return mxIsDouble(a) && !mxIsComplex(a) && mxGetNumberOfElements(a) == 1;
 }
 
-/* Expected event count in double precision.  The store's capacity is
- * estimated through single precision, where a rate below its smallest value
- * counts as 0: such a rate over a long enough T would otherwise run on,
- * growing the store by 100 at a time, until the count left 32 bits. */
-static double expectedEvents(const SimulationRequest *req) {
-  double sum = 0.0;
-  for (int32_t i = 0; i < req->N; i++)
-    if (req->rate[i] > 0.0) sum += req->rate[i];
-  return sum / (double)req->N * req->T;
-}
-
 static bool allFinite(const double *x, int32_t N) {
   for (int32_t i = 0; i < N; i++)
     if (!isfinite(x[i])) return false;
@@ -110,10 +99,6 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     plhs[OUT_TIMES] = mxCreateDoubleMatrix(0, 0, mxREAL);
     return;
   }
-
-  /* "approx" holds at most one event per sample, whatever the rate. */
-  if (req.method != Approx && !(expectedEvents(&req) < 2147483648.0))
-    mexErrMsgTxt("The expected number of events is too large.");
 
   /* ---- Run ------------------------------------------------------------ */
   setupRun(&store, &batch, &req);

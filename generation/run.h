@@ -43,7 +43,10 @@ double meanPositiveRate(const double *rate, int32_t N);
 int32_t estimateCapacity(double x);
 
 /* Sizes and allocates the store and fetches the first batch: N numbers for
- * Approx, NoutMax for the other methods. */
+ * Approx, NoutMax for the other methods.  Ends the call with "The expected
+ * number of events is too large." when the expected count (not checked for
+ * Approx) or the capacity estimate reaches 2^31, or the block's bytes do not
+ * fit size_t; N > 0. */
 void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
 
 /* Grows the store by the expected number of events after tLast up to T
