@@ -1,10 +1,7 @@
 /* tickgen: event times of a Poisson process, as a host extension module.
  *
- * Build (GNU Octave, from the top of the source tree):
- *   mkoctfile --mex -Igeneration gateway/tickgen.cpp \
- *     generation/run.cpp generation/homogeneous.cpp generation/approx.cpp \
- *     generation/rescaling.cpp -o tickgen.mex
- * or run build_tickgen in Octave or MATLAB.
+ * Build: run build_tickgen in Octave or MATLAB, which compiles every .cpp
+ * file of gateway/ and generation/ with the host's mex command.
  *
  * Call:
  *   t = tickgen(rate, T)          homogeneous process of intensity rate on (0, T)
