@@ -11,6 +11,15 @@
 #include "mex.h"
 #include "request.h"
 
+/* Everything declared below stays inside the module, whatever line builds
+ * it: the module exports mexFunction alone.  ELF and Mach-O linkers take
+ * this from the objects; a Windows DLL exports what gateway/exports.def
+ * names. */
+#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
+#define TICKGEN_HIDDEN_INTERNALS
+#pragma GCC visibility push(hidden)
+#endif
+
 /* Every double product and quotient must round to double, and the capacity
  * estimate to single, as on 64-bit machines: on 32-bit x86 that takes SSE2
  * arithmetic, not the x87 unit's extended precision. */
@@ -83,5 +92,9 @@ static inline double drawUniform(UniformBatch *b) { return b->U[b->pos++]; }
 void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBatch *b);
 void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b);
 void simulateRescaled(const SimulationRequest *req, EventStore *s, UniformBatch *b);
+
+#ifdef TICKGEN_HIDDEN_INTERNALS
+#pragma GCC visibility pop
+#endif
 
 #endif
