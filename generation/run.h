@@ -6,6 +6,7 @@
 #ifndef TICKGEN_RUN_H
 #define TICKGEN_RUN_H
 
+#include <math.h>
 #include <stdint.h>
 
 #include "mex.h"
@@ -87,6 +88,20 @@ static inline void appendEventIf(EventStore *s, double t, int32_t keep) {
  * is full, and a full store refills it.  Loops that call log() draw from a
  * local copy of the batch, whose cursor then stays in a register. */
 static inline double drawUniform(UniformBatch *b) { return b->U[b->pos++]; }
+
+/* Writes (-log u) / x for the batch's next numbers into the next free slots
+ * of the store, times[Nout] on, without counting them as events: `block` of
+ * them, fewer when the store has less room.  Returns how many.  No value
+ * depends on another, so the logarithms need not wait for each other. */
+static inline int32_t drawExponentials(EventStore *s, UniformBatch *b, double x, int32_t block) {
+  const int32_t room = s->NoutMax - s->Nout;
+  const int32_t count = (room < block) ? room : block;
+  double *slot = s->times + s->Nout;
+  UniformBatch next = *b; /* a local cursor stays in a register across log() */
+  for (int32_t k = 0; k < count; k++) slot[k] = (-log(drawUniform(&next))) / x;
+  b->pos = next.pos;
+  return count;
+}
 
 /* The methods. */
 void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBatch *b);
