@@ -37,6 +37,8 @@ static bool allFinite(const double *x, int32_t N) {
 /* Method named by argument 3; ends the call for anything else. */
 static Method readMethod(const mxArray *a) {
   char name[METHOD_CHARS + 1];
+  /* "argument argument" stays: callers match every message of the module
+   * exactly, this one with its doubled word. */
   if (!mxIsChar(a) || mxIsEmpty(a) || mxGetNumberOfElements(a) > METHOD_CHARS)
     mexErrMsgTxt("The third argument argument must be a valid method string.");
   if (mxGetString(a, name, (mwSize)sizeof name) != 0) mexErrMsgTxt("Could not read the method type string.");

@@ -40,9 +40,10 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
   const double T = req->T;
   const int32_t N = req->N;
 
-  /* appendEvent on local copies of times and Nout, which stay in registers
-   * through the loop; the record is brought up to date around growth and at
-   * the end. */
+  /* Events are written straight into times[Nout] through local copies of
+   * times and Nout, which stay in registers through the loop, rather than
+   * through appendEvent and the record; the record is brought up to date
+   * around growth and at the end. */
   double *times = s->times;
   int32_t Nout = s->Nout;
   int32_t ready = computeThresholds(s, b, dt); /* slots below hold thresholds */

@@ -1,8 +1,9 @@
 /* The memory of one run: the event store, batches of host random numbers,
  * and the operations the methods use on them.
  *
- * A run is setupRun, then any number of appendEvent, growStore, refillBatch
- * and drawUniform as the method orders them, then handOverResult once. */
+ * A run is setupRun, then any number of appendEvent, drawUniform,
+ * drawExponentials, growStore and refillBatch as the method orders them,
+ * then handOverResult once. */
 #ifndef TICKGEN_RUN_H
 #define TICKGEN_RUN_H
 
