@@ -57,7 +57,7 @@ int32_t estimateCapacity(double x);
  * Approx, NoutMax for the other methods.  Ends the call with "The expected
  * number of events is too large." when the expected count (not checked for
  * Approx) or the capacity estimate reaches 2^31, or the block's bytes do not
- * fit size_t; N > 0. */
+ * fit size_t.  Needs N > 0. */
 void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
 
 /* Grows the store by the expected number of events after tLast up to T
