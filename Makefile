@@ -68,7 +68,7 @@ fuzz: deps
 BENCH_BUILD ?= build-bench
 .PHONY: bench
 bench: deps
-	@bash bench/run.sh $(BENCH_BUILD)
+	@bash bench/run_benchmarks.sh $(BENCH_BUILD)
 
 # The Octave package dist/tickgen-<version>.tar.gz, for pkg install.
 dist: deps

@@ -1,6 +1,6 @@
 function build_tickgen(outdir)
 %BUILD_TICKGEN  Compile the tickgen module with the host's own mex command.
-%   BUILD_TICKGEN compiles the module from the sources in gateway/ and
+%   BUILD_TICKGEN compiles the module from the .cpp files in gateway/ and
 %   generation/ into the folder that holds this script, beside tickgen.m,
 %   so that tickgen(...) works once that folder is on the path.
 %
@@ -21,12 +21,17 @@ if ~exist(outdir, 'dir')
   mkdir(outdir);
 end
 
-sources = {fullfile(here, 'gateway', 'tickgen.cpp'), ...
-           fullfile(here, 'generation', 'run.cpp'), ...
-           fullfile(here, 'generation', 'homogeneous.cpp'), ...
-           fullfile(here, 'generation', 'approx.cpp'), ...
-           fullfile(here, 'generation', 'rescaling.cpp')};
-includes = {['-I' fullfile(here, 'gateway')], ['-I' fullfile(here, 'generation')]};
+% The module is every .cpp file of gateway/ and generation/; its headers
+% are in generation/.
+sources = {};
+folders = {'gateway', 'generation'};
+for f = 1:numel(folders)
+  found = dir(fullfile(here, folders{f}, '*.cpp'));
+  for k = 1:numel(found)
+    sources{end + 1} = fullfile(here, folders{f}, found(k).name); %#ok<AGROW>
+  end
+end
+includes = {['-I' fullfile(here, 'generation')]};
 
 if exist('OCTAVE_VERSION', 'builtin') ~= 0
   % mkoctfile names the file by -o and adds the .mex extension.

@@ -1,10 +1,7 @@
 /* tickgen: event times of a Poisson process, as a host extension module.
  *
- * Build (GNU Octave, from the top of the source tree):
- *   mkoctfile --mex -Igateway -Igeneration gateway/tickgen.cpp \
- *     generation/run.cpp generation/homogeneous.cpp generation/approx.cpp \
- *     generation/rescaling.cpp -o tickgen.mex
- * or run build_tickgen in Octave or MATLAB.
+ * Build: run build_tickgen in Octave or MATLAB, which compiles every .cpp
+ * file of gateway/ and generation/ with the host's mex command.
  *
  * Call:
  *   t = tickgen(rate, T)          homogeneous process of intensity rate on (0, T)
@@ -31,17 +28,6 @@ static bool isRealDoubleScalar(const mxArray *a) {
   return mxIsDouble(a) && !mxIsComplex(a) && mxGetNumberOfElements(a) == 1;
 }
 
-/* Expected event count in double precision.  The store's capacity is
- * estimated through single precision, where a rate below its smallest value
- * counts as 0: such a rate over a long enough T would otherwise run on,
- * growing the store by 100 at a time, until the count left 32 bits. */
-static double expectedEvents(const SimulationRequest *req) {
-  double sum = 0.0;
-  for (int32_t i = 0; i < req->N; i++)
-    if (req->rate[i] > 0.0) sum += req->rate[i];
-  return sum / (double)req->N * req->T;
-}
-
 static bool allFinite(const double *x, int32_t N) {
   for (int32_t i = 0; i < N; i++)
     if (!isfinite(x[i])) return false;
@@ -51,6 +37,8 @@ static bool allFinite(const double *x, int32_t N) {
 /* Method named by argument 3; ends the call for anything else. */
 static Method readMethod(const mxArray *a) {
   char name[METHOD_CHARS + 1];
+  /* "argument argument" stays: callers match every message of the module
+   * exactly, this one with its doubled word. */
   if (!mxIsChar(a) || mxIsEmpty(a) || mxGetNumberOfElements(a) > METHOD_CHARS)
     mexErrMsgTxt("The third argument argument must be a valid method string.");
   if (mxGetString(a, name, (mwSize)sizeof name) != 0) mexErrMsgTxt("Could not read the method type string.");
@@ -110,10 +98,6 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     plhs[OUT_TIMES] = mxCreateDoubleMatrix(0, 0, mxREAL);
     return;
   }
-
-  /* "approx" holds at most one event per sample, whatever the rate. */
-  if (req.method != Approx && !(expectedEvents(&req) < 2147483648.0))
-    mexErrMsgTxt("The expected number of events is too large.");
 
   /* ---- Run ------------------------------------------------------------ */
   setupRun(&store, &batch, &req);

@@ -1,7 +1,5 @@
 /* Homogeneous Poisson process of rate r on (0, T): exponential gaps of
  * mean 1/r added one after another. */
-#include <math.h>
-
 #include "run.h"
 
 enum { GAP_BLOCK = 512 }; /* gaps computed ahead at a time */
@@ -15,16 +13,12 @@ void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBat
   while (T > t) {
     if (s->Nout >= s->NoutMax) refillBatch(b, growStore(s, T, t));
     /* The batch holds one number for each free slot.  A block of gaps
-     * (-log u) / r is computed into the next free slots first, with no
-     * dependence from one to the next, and then summed in place into event
-     * times until one reaches T: the sum does not wait for a logarithm at
-     * each event.  Gaps past that event are never read. */
-    const int32_t room = s->NoutMax - s->Nout;
-    const int32_t count = (room < GAP_BLOCK) ? room : GAP_BLOCK;
+     * (-log u) / r is computed into the next free slots first, and then
+     * summed in place into event times until one reaches T: the sum does
+     * not wait for a logarithm at each event.  Gaps past that event are
+     * never read. */
     double *gap = s->times + s->Nout; /* the next free slots */
-    UniformBatch next = *b;           /* a local cursor stays in a register across log() */
-    for (int32_t k = 0; k < count; k++) gap[k] = (-log(drawUniform(&next))) / r;
-    b->pos = next.pos;
+    const int32_t count = drawExponentials(s, b, r, GAP_BLOCK);
     for (int32_t k = 0; k < count && T > t; k++) {
       t = t + gap[k];
       appendEvent(s, t); /* into gap[k], which is read */

@@ -9,21 +9,27 @@
 
 enum { THRESHOLD_BLOCK = 512 }; /* thresholds computed ahead at a time */
 
+/* Keeps a function out of line where the compiler would inline it. */
+#if defined(__GNUC__)
+#define NOT_INLINED __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define NOT_INLINED __declspec(noinline)
+#else
+#define NOT_INLINED
+#endif
+
 /* Event n fires on the threshold drawn from the n-th number of the run, and
  * the batch holds one number for each free slot, in slot order.  So each
  * threshold is computed ahead into the slot of the event it will fire,
  * which the event then overwrites: the bin loop reads thresholds instead of
  * waiting for a logarithm at each event.  Fills the free slots from Nout on
  * (a block of them, fewer when the store is nearly full) and returns the end
- * of the filled block. */
-static int32_t computeThresholds(EventStore *s, UniformBatch *b, double dt) {
-  const int32_t room = s->NoutMax - s->Nout;
-  const int32_t count = (room < THRESHOLD_BLOCK) ? room : THRESHOLD_BLOCK;
-  double *slot = s->times + s->Nout;
-  UniformBatch next = *b; /* a local cursor stays in a register across log() */
-  for (int32_t k = 0; k < count; k++) slot[k] = (-log(drawUniform(&next))) / dt;
-  b->pos = next.pos;
-  return s->Nout + count;
+ * of the filled block.  Out of line: inlined into rescale, this rarely
+ * taken step leaves rescale too large for the compiler to inline it at
+ * both calls below, and both methods then share one loop that tests
+ * clipNegative at each bin. */
+static NOT_INLINED int32_t computeThresholds(EventStore *s, UniformBatch *b, double dt) {
+  return s->Nout + drawExponentials(s, b, dt, THRESHOLD_BLOCK);
 }
 
 /* clipNegative is a constant at each call below, so each method gets its
@@ -34,9 +40,10 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
   const double T = req->T;
   const int32_t N = req->N;
 
-  /* appendEvent on local copies of times and Nout, which stay in registers
-   * through the loop; the record is brought up to date around growth and at
-   * the end. */
+  /* Events are written straight into times[Nout] through local copies of
+   * times and Nout, which stay in registers through the loop, rather than
+   * through appendEvent and the record; the record is brought up to date
+   * around growth and at the end. */
   double *times = s->times;
   int32_t Nout = s->Nout;
   int32_t ready = computeThresholds(s, b, dt); /* slots below hold thresholds */

@@ -6,6 +6,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* 2^31: no count of events may reach it, so that every count fits a 32-bit
+ * signed integer.  Exactly representable in single precision too. */
+static const double COUNT_BOUND = 2147483648.0;
+
 /* Whether n doubles have a byte count that size_t holds. */
 static int fitsBlock(int32_t n) { return (size_t)n <= (size_t)-1 / sizeof(double); }
 
@@ -22,8 +26,19 @@ double meanPositiveRate(const double *rate, int32_t N) {
 int32_t estimateCapacity(double x) {
   const float y = (float)x;
   const float v = (100.0f >= y) ? 100.0f : y; /* NaN compares false and stays NaN */
-  if (!(v < 2147483648.0f)) return -1;        /* 2^31, exactly representable */
-  return (int32_t)v;                          /* truncation toward zero */
+  if (!(v < (float)COUNT_BOUND)) return -1;
+  return (int32_t)v; /* truncation toward zero */
+}
+
+/* Expected event count in double precision.  The store's capacity is
+ * estimated through single precision, where a rate below its smallest value
+ * counts as 0: such a rate over a long enough T would otherwise run on,
+ * growing the store by 100 at a time, until the count left 32 bits. */
+static double expectedEvents(const SimulationRequest *req) {
+  double sum = 0.0;
+  for (int32_t i = 0; i < req->N; i++)
+    if (req->rate[i] > 0.0) sum += req->rate[i];
+  return sum / (double)req->N * req->T;
 }
 
 /* Asks "rand" for b->SizeVector's numbers and checks that K came back: a
@@ -41,6 +56,10 @@ static void fetchBatch(UniformBatch *b, int32_t K) {
 }
 
 void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
+  /* The double-precision count first, then the single-precision capacity;
+   * "approx" holds at most one event per sample, whatever the rate. */
+  if (req->method != Approx && !(expectedEvents(req) < COUNT_BOUND))
+    mexErrMsgTxt("The expected number of events is too large.");
   s->meanRate = meanPositiveRate(req->rate, req->N);
   s->NoutMax = estimateCapacity(ceil(s->meanRate * req->T));
   if (s->NoutMax < 0 || !fitsBlock(s->NoutMax)) mexErrMsgTxt("The expected number of events is too large.");

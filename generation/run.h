@@ -1,15 +1,26 @@
 /* The memory of one run: the event store, batches of host random numbers,
  * and the operations the methods use on them.
  *
- * A run is setupRun, then any number of appendEvent, growStore, refillBatch
- * and drawUniform as the method orders them, then handOverResult once. */
+ * A run is setupRun, then any number of appendEvent, drawUniform,
+ * drawExponentials, growStore and refillBatch as the method orders them,
+ * then handOverResult once. */
 #ifndef TICKGEN_RUN_H
 #define TICKGEN_RUN_H
 
+#include <math.h>
 #include <stdint.h>
 
 #include "mex.h"
 #include "request.h"
+
+/* Everything declared below stays inside the module, whatever line builds
+ * it: the module exports mexFunction alone.  ELF and Mach-O linkers take
+ * this from the objects; a Windows DLL exports what gateway/exports.def
+ * names. */
+#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
+#define TICKGEN_HIDDEN_INTERNALS
+#pragma GCC visibility push(hidden)
+#endif
 
 /* Every double product and quotient must round to double, and the capacity
  * estimate to single, as on 64-bit machines: on 32-bit x86 that takes SSE2
@@ -43,7 +54,10 @@ double meanPositiveRate(const double *rate, int32_t N);
 int32_t estimateCapacity(double x);
 
 /* Sizes and allocates the store and fetches the first batch: N numbers for
- * Approx, NoutMax for the other methods. */
+ * Approx, NoutMax for the other methods.  Ends the call with "The expected
+ * number of events is too large." when the expected count (not checked for
+ * Approx) or the capacity estimate reaches 2^31, or the block's bytes do not
+ * fit size_t.  Needs N > 0. */
 void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
 
 /* Grows the store by the expected number of events after tLast up to T
@@ -76,9 +90,27 @@ static inline void appendEventIf(EventStore *s, double t, int32_t keep) {
  * local copy of the batch, whose cursor then stays in a register. */
 static inline double drawUniform(UniformBatch *b) { return b->U[b->pos++]; }
 
+/* Writes (-log u) / x for the batch's next numbers into the next free slots
+ * of the store, times[Nout] on, without counting them as events: `block` of
+ * them, fewer when the store has less room.  Returns how many.  No value
+ * depends on another, so the logarithms need not wait for each other. */
+static inline int32_t drawExponentials(EventStore *s, UniformBatch *b, double x, int32_t block) {
+  const int32_t room = s->NoutMax - s->Nout;
+  const int32_t count = (room < block) ? room : block;
+  double *slot = s->times + s->Nout;
+  UniformBatch next = *b; /* a local cursor stays in a register across log() */
+  for (int32_t k = 0; k < count; k++) slot[k] = (-log(drawUniform(&next))) / x;
+  b->pos = next.pos;
+  return count;
+}
+
 /* The methods. */
 void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBatch *b);
 void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b);
 void simulateRescaled(const SimulationRequest *req, EventStore *s, UniformBatch *b);
+
+#ifdef TICKGEN_HIDDEN_INTERNALS
+#pragma GCC visibility pop
+#endif
 
 #endif

@@ -6,7 +6,8 @@
 # VERSION and MODULE_SOURCES, so the package carries the version and the
 # source list the build itself uses.  The package holds DESCRIPTION,
 # COPYING, INDEX, NEWS, inst/tickgen.m (the help text) and src/ with the
-# module's sources and a Makefile that builds them with `mkoctfile --mex`.
+# module's sources and a Makefile that builds every one of them with
+# `mkoctfile --mex`.
 # DESCRIPTION's date is today (UTC), or SOURCE_DATE_EPOCH when that is set.
 cmake_minimum_required(VERSION 3.16)
 
@@ -50,8 +51,7 @@ foreach(dir ${dirs})
     configure_file(${h} ${pkg}/src/${dir}/${h_name} COPYONLY)
   endforeach()
 endforeach()
-list(JOIN MODULE_SOURCES " " MODULE_SOURCES)
-configure_file(${here}/Makefile.in ${pkg}/src/Makefile @ONLY)
+configure_file(${here}/Makefile.in ${pkg}/src/Makefile COPYONLY)
 
 set(tarball ${OUT_DIR}/${name}.tar.gz)
 execute_process(

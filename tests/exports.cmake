@@ -1,6 +1,21 @@
 # Checks that MODULE exports mexFunction and nothing else.
 #   -DNM=nm            an ELF module: its defined dynamic symbols
 #   -DOBJDUMP=objdump  a Windows DLL: the names in its export table
+#   -DOCTAVE=octave-cli -DSOURCE_DIR=<top of the sources>
+#                      MODULE, a tickgen.mex, is first written afresh by
+#                      build_tickgen into its folder
+if(OCTAVE)
+  get_filename_component(dir ${MODULE} DIRECTORY)
+  file(REMOVE_RECURSE ${dir})
+  execute_process(
+    COMMAND ${OCTAVE} --no-history --no-init-file --quiet
+            --eval "addpath('${SOURCE_DIR}'); build_tickgen('${dir}')"
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${MODULE})
+    message(FATAL_ERROR "build_tickgen did not write ${MODULE}")
+  endif()
+endif()
+
 if(OBJDUMP)
   execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)

@@ -1,9 +1,10 @@
 % The Octave package round trip, in a package prefix of its own:
 %
-%   octave-cli --no-gui --norc --no-history round_trip.m TARBALL WORKDIR VERSION
+%   octave-cli --no-gui --norc --no-history round_trip.m TARBALL WORKDIR VERSION CMAKE NM EXPORTS
 %
-% installs TARBALL with pkg, loads it, calls tickgen and its help, and
-% uninstalls it.  The user's own package lists are never read or written;
+% installs TARBALL with pkg, loads it, calls tickgen and its help, checks
+% with the CMake script EXPORTS (run by CMAKE, reading symbols with NM)
+% that the installed module exports mexFunction alone, and uninstalls it.  The user's own package lists are never read or written;
 % the script checks they are unchanged at the end.
 1;
 
@@ -22,8 +23,8 @@ function s = snapshot(file)
 endfunction
 
 args = argv();
-check(numel(args) == 3, "usage: round_trip.m TARBALL WORKDIR VERSION");
-[tarball, work, version] = deal(args{:});
+check(numel(args) == 6, "usage: round_trip.m TARBALL WORKDIR VERSION CMAKE NM EXPORTS");
+[tarball, work, version, cmake, nm, exports] = deal(args{:});
 
 user_lists = {pkg("local_list"), pkg("global_list")};
 user_before = cellfun(@snapshot, user_lists, "UniformOutput", false);
@@ -48,6 +49,9 @@ check(strncmp(installed, work, numel(work)), "installed outside the prefix: %s",
 pkg("load", "tickgen");
 where = which("tickgen");
 check(strcmp(where, fullfile(installed, "tickgen.mex")), "tickgen resolves to %s", where);
+
+status = system(sprintf('"%s" "-DMODULE=%s" "-DNM=%s" -P "%s"', cmake, where, nm, exports));
+check(status == 0, "the installed module exports more than mexFunction");
 
 t = tickgen(20, 10);
 check(isrow(t) && numel(t) > 100 && numel(t) < 300, "tickgen(20, 10) gave %d events", numel(t));

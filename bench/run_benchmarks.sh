@@ -3,10 +3,11 @@
 # Octave timings and the peak-memory runs, and writes the results into
 # <build dir>/results (the plot also into docs/benchmarks.png).
 #
-#   bash bench/run.sh [build dir] [quick]
+#   bash bench/run_benchmarks.sh [build dir] [quick]
 #
 # The Octave modules are built with the host's usual `mkoctfile --mex`
-# flags from the repository's sources, into <build dir>/octave.
+# flags, tickgen's by build_tickgen from the repository's sources, into
+# <build dir>/octave.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-build-bench}"
@@ -34,9 +35,7 @@ gbench_args=(--benchmark_out="$results/gbench.json" --benchmark_out_format=json)
 echo "== Octave modules"
 (
   cd "$build/octave"
-  mkoctfile --mex -I"$root/gateway" -I"$root/generation" "$root/gateway/tickgen.cpp" \
-    "$root/generation/run.cpp" "$root/generation/homogeneous.cpp" "$root/generation/approx.cpp" \
-    "$root/generation/rescaling.cpp" -o tickgen.mex
+  octave --no-gui --norc -q --eval "addpath('$root'); build_tickgen('$build/octave')"
   mkoctfile --mex "$root/bench/module_floor.cpp" -o module_floor.mex
 )
 
