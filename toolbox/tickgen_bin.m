@@ -40,8 +40,9 @@ function [counts, centres] = tickgen_bin(varargin)
 %   [COUNTS, CENTRES] = TICKGEN_BIN(...) also returns the centre of each
 %   bin, as a row.
 %
-%   The events of all trials are joined once and binned by one HISTC and
-%   one ACCUMARRAY (or SPARSE), without a loop over trials.
+%   The events of all trials are joined once and binned together (by
+%   HISTC, or for DT and T by T/DT set right against the edges), then
+%   counted by one ACCUMARRAY (or SPARSE), without a loop over trials.
 %
 %   Errors carry identifiers: tickgen_bin:badArguments (the number or kind
 %   of arguments), tickgen_bin:badTrains, tickgen_bin:badTrial,
@@ -106,12 +107,18 @@ else
 end
 
 M = numel(edges) - 1;
-[~, bin] = histc(t, edges);
-bin(bin == M + 1) = M;   % an event on the last edge: last bin
-keep = bin > 0;
+if numel(spec) == 2
+  [bin, keep] = step_bins(t, spec{1}, edges);
+else
+  [~, bin] = histc(t, edges);
+  bin(bin == M + 1) = M;   % an event on the last edge: last bin
+  keep = bin > 0;
+  if ~all(keep)
+    bin = bin(keep);
+  end
+end
 if ~all(keep)
   k = k(keep);
-  bin = bin(keep);
 end
 if useSparse
   counts = sparse(k, bin, 1, K, M);
@@ -142,6 +149,30 @@ starts = cumsum([0, dt * ones(1, N - 1)]);
 % Past some 10^7 bins the sums can drift by more than the 1e-9 above; a
 % start at or beyond T then gives no bin.
 edges = [starts(starts < T), T];
+end
+
+function [bin, keep] = step_bins(t, dt, edges)
+% The bins of HISTC(T, EDGES) for the summed edges of STEP_EDGES, without
+% its binary search: T/DT is the bin or next to it, as the sums drift from
+% multiples of DT by far less than DT, and a step down or up, repeated
+% while any is needed, makes it exact.  BIN holds the bins of the events
+% KEEP selects: those in [EDGES(1), EDGES(end)].
+N = numel(edges) - 1;
+keep = t >= edges(1) & t <= edges(end);   % NaN fails both
+if ~all(keep)
+  t = t(keep);
+end
+e = edges(:);
+bin = floor(t / double(dt)) + 1;
+bin(bin > N) = N;
+while true
+  down = t < e(bin);
+  up = t >= e(bin + 1) & bin < N;
+  if ~(any(down) || any(up))
+    break;
+  end
+  bin = bin - down + up;
+end
 end
 
 function [args, useSparse, nTrials] = read_options(args)
@@ -310,6 +341,23 @@ end
 %!   end
 %!   assert(id, ['tickgen_bin:' cases{i, 2}]);
 %! end
+
+%!test
+%! % (DT, T) against the edges it stands for, with events on every edge and
+%! % a rounding step either side of it, and outside.
+%! saved = rand('state');
+%! unwind_protect
+%!   rand('state', 5);
+%!   cases = {0.1, 30, 3;  1 / 3, 300, 100;  1e-3, 2000, 2;  0.7, 8, 5.05};
+%!   for i = 1:rows(cases)
+%!     [dt, N, T] = cases{i, :};
+%!     e = [cumsum([0, dt * ones(1, N - 1)]), T];
+%!     tr = {e, e - eps(e), e + eps(e); (T + 0.2) * rand(1, 1000) - 0.1, [NaN, -1, T, 2 * T], []};
+%!     assert(tickgen_bin(tr, dt, T), tickgen_bin(tr, e));
+%!   end
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
 
 %!error <Call as TICKGEN_BIN> tickgen_bin()
 %!error <Call as TICKGEN_BIN> tickgen_bin({1})
