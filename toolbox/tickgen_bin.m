@@ -83,20 +83,20 @@ if flat
     end
     K = nTrials;
   end
-  spec = args(3:end);
+  binning = args(3:end);
 else
   if ~isempty(nTrials)
     error('tickgen_bin:badOption', ...
       'The ''Trials'' option applies to the flat form TICKGEN_BIN(TIMES, TRIAL, ...) only.');
   end
   [t, k, K] = tickgen_events('tickgen_bin', args{1});
-  spec = args(2:end);
+  binning = args(2:end);
 end
 
-if numel(spec) == 2
-  edges = step_edges(spec{1}, spec{2});
+if numel(binning) == 2
+  edges = step_edges(binning{1}, binning{2});
 else
-  edges = spec{1};
+  edges = binning{1};
   if ~(isnumeric(edges) && isreal(edges) && numel(edges) >= 2 && ...
        numel(edges) == max(size(edges, 1), size(edges, 2)) && ...
        all(isfinite(edges)) && all(diff(edges) > 0))
@@ -107,8 +107,8 @@ else
 end
 
 M = numel(edges) - 1;
-if numel(spec) == 2
-  [bin, keep] = step_bins(t, spec{1}, edges);
+if numel(binning) == 2
+  [bin, keep] = step_bins(t, binning{1}, edges);
 else
   [~, bin] = histc(t, edges);
   bin(bin == M + 1) = M;   % an event on the last edge: last bin
