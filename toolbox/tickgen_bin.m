@@ -324,25 +324,6 @@ end
 %! end_unwind_protect
 
 %!test
-%! % One call per identifier.
-%! cases = {@() tickgen_bin({1}), 'badArguments';
-%!          @() tickgen_bin({1, 'ab'}, [0 1]), 'badTrains';
-%!          @() tickgen_bin([1 2], [0 1], [0 1]), 'badTrial';
-%!          @() tickgen_bin(1, [1 0]), 'badEdges';
-%!          @() tickgen_bin(1, 0, 1), 'badWidth';
-%!          @() tickgen_bin(1, [0 1], 'Dense', true), 'badOption';
-%!          @() tickgen_bin(1, [0 1], 'Sparse', 'yes'), 'badOptionValue'};
-%! for i = 1:rows(cases)
-%!   id = '';
-%!   try
-%!     cases{i, 1}();
-%!   catch err
-%!     id = err.identifier;
-%!   end
-%!   assert(id, ['tickgen_bin:' cases{i, 2}]);
-%! end
-
-%!test
 %! % (DT, T) against the edges it stands for, with events on every edge and
 %! % a rounding step either side of it, and outside.
 %! saved = rand('state');
@@ -359,6 +340,13 @@ end
 %!   rand('state', saved);
 %! end_unwind_protect
 
+%!error id=tickgen_bin:badArguments tickgen_bin({1})
+%!error id=tickgen_bin:badTrains tickgen_bin({1, 'ab'}, [0 1])
+%!error id=tickgen_bin:badTrial tickgen_bin([1 2], [0 1], [0 1])
+%!error id=tickgen_bin:badEdges tickgen_bin(1, [1 0])
+%!error id=tickgen_bin:badWidth tickgen_bin(1, 0, 1)
+%!error id=tickgen_bin:badOption tickgen_bin(1, [0 1], 'Dense', true)
+%!error id=tickgen_bin:badOptionValue tickgen_bin(1, [0 1], 'Sparse', 'yes')
 %!error <Call as TICKGEN_BIN> tickgen_bin()
 %!error <Call as TICKGEN_BIN> tickgen_bin({1})
 %!error <Call as TICKGEN_BIN> tickgen_bin({1}, [0 1 2], [0 1])

@@ -166,23 +166,20 @@ end
 %! end_unwind_protect
 
 %!test
-%! % One call per identifier; each fails before anything is drawn.
+%! % A bad call fails before anything is drawn.
 %! figures = get(0, 'children');
-%! cases = {@() tickgen_raster(), 'badArguments';
-%!          @() tickgen_raster({1, 'ab'}), 'badTrains';
-%!          @() tickgen_raster([1 2], [1 2 3]), 'badTrial';
-%!          @() tickgen_raster({1}, 'Color'), 'badProperty'};
-%! for i = 1:rows(cases)
-%!   id = '';
-%!   try
-%!     cases{i, 1}();
-%!   catch err
-%!     id = err.identifier;
-%!   end
-%!   assert(id, ['tickgen_raster:' cases{i, 2}]);
+%! try
+%!   tickgen_raster({1, 'ab'}, 'Color', 'k');
+%! end
+%! try
+%!   tickgen_raster({1}, 'Color');
 %! end
 %! assert(get(0, 'children'), figures);
 
+%!error id=tickgen_raster:badArguments tickgen_raster()
+%!error id=tickgen_raster:badTrains tickgen_raster({1, 'ab'})
+%!error id=tickgen_raster:badTrial tickgen_raster([1 2], [1 2 3])
+%!error id=tickgen_raster:badProperty tickgen_raster({1}, 'Color')
 %!error <Call as TICKGEN_RASTER> tickgen_raster()
 %!error <TRAINS\{2\} is not a train> tickgen_raster({1, 'ab'})
 %!error <TRAINS must be a cell array> tickgen_raster(ones(2))
