@@ -1,0 +1,105 @@
+function [t, k, K] = tickgen_events(who, trains, trial)
+% All event times of many trials as one column, with the trial of each.
+%   [T, K, NTRIALS] = TICKGEN_EVENTS(WHO, TRAINS) reads a cell array of
+%   trains in storage order (trial k is TRAINS{k}) or one numeric train
+%   (trial 1).  A train is a row or column vector of times or any empty
+%   array, such as the 0-by-0 [] tickgen returns.
+%   [T, K, NTRIALS] = TICKGEN_EVENTS(WHO, TIMES, TRIAL) checks the flat
+%   form: event times and, element for element, their trial numbers;
+%   NTRIALS is MAX(TRIAL), 0 when there is no event.
+%   T and K are double columns.  Errors carry the caller's name WHO in
+%   their identifier.  The trains are joined by one concatenation, without
+%   a loop over trials, so 10^4 trains cost little more than one.
+if nargin == 3
+  [t, k, K] = flat_events(who, trains, trial);
+  return;
+end
+if ~iscell(trains)
+  if ~is_train(trains)
+    error([who ':badTrains'], ['TRAINS must be a cell array of trains or one train: ' ...
+      'a real vector of event times, or [].']);
+  end
+  t = double(trains(:));
+  k = ones(numel(t), 1);
+  K = 1;
+  return;
+end
+
+K = numel(trains);
+n = cellfun('prodofsize', trains);
+n = n(:);
+c = trains(n > 0);
+% A train is a vector: as many elements as its longer side (this also
+% rules out N-d arrays); empty arrays of any shape are empty trains.
+long = max(cellfun('size', c, 1), cellfun('size', c, 2));
+dbl = cellfun('isclass', c, 'double');
+if ~all(dbl)
+  % The rare other classes: single is read as double, anything else refused.
+  ok = cellfun(@(x) isfloat(x), c) & cellfun('isreal', c);
+  if ~all(ok(:) & long(:) == n(n > 0))
+    bad_train(who, trains, n);
+  end
+  c(~dbl) = cellfun(@double, c(~dbl), 'UniformOutput', false);
+end
+if ~all(long(:) == n(n > 0)) || ~all(cellfun('isreal', c(:)))
+  bad_train(who, trains, n);
+end
+if isempty(c)
+  t = zeros(0, 1);
+elseif all(cellfun('size', c, 1) == 1)
+  t = [c{:}].';
+elseif all(cellfun('size', c, 2) == 1)
+  t = vertcat(c{:});
+else
+  rows = cellfun('size', c, 1) == 1;
+  c(rows) = cellfun(@transpose, c(rows), 'UniformOutput', false);
+  t = vertcat(c{:});
+end
+if issparse(t)
+  error([who ':badTrains'], 'The trains must be full arrays, not sparse.');
+end
+k = trial_index(n);
+end
+
+function k = trial_index(n)
+% Trial k repeated n(k) times, as REPELEM((1:K).', n) but also for no event:
+% a step at the first event of each train, summed.
+nz = find(n > 0);
+k = zeros(sum(n), 1);
+if ~isempty(nz)
+  k(cumsum([1; n(nz(1:end - 1))])) = diff([0; nz]);
+  k = cumsum(k);
+end
+end
+
+function ok = is_train(x)
+ok = isfloat(x) && isreal(x) && ~issparse(x) && numel(x) == max(size(x, 1), size(x, 2));
+ok = ok || (isnumeric(x) && isempty(x));
+end
+
+function bad_train(who, trains, n)
+% Names the first offending cell, so a user can find it.
+for i = 1:numel(trains)
+  if n(i) > 0 && ~is_train(trains{i})
+    break;
+  end
+end
+error([who ':badTrains'], ['TRAINS{%d} is not a train: a train is a real vector ' ...
+  'of event times, or [].'], i);
+end
+
+function [t, k, K] = flat_events(who, times, trial)
+if ~(isfloat(times) && isreal(times) && ~issparse(times) && ...
+     (isempty(times) || numel(times) == max(size(times, 1), size(times, 2))))
+  error([who ':badTrains'], 'TIMES must be a real vector of event times.');
+end
+if ~isnumeric(trial) || numel(trial) ~= numel(times)
+  error([who ':badTrial'], 'TRIAL must hold one trial number for each event time in TIMES.');
+end
+t = double(times(:));
+k = double(trial(:));
+if ~isreal(k) || ~all(k >= 1 & k == round(k) & k < Inf)
+  error([who ':badTrial'], 'TRIAL must hold positive whole trial numbers.');
+end
+K = max([0; k]);
+end
