@@ -7,6 +7,8 @@
 #define TICKGEN_HOST_STORE_H
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +26,9 @@ struct mxArray_tag {
   std::size_t nzmax = 0;
   std::vector<mxArray *> cells;           // cell elements, owned
   bool adopted = false;  // data attached by mxSetPr from a block of the current call
+  // A host object behind a handle array (call.h), and what its destruction does.
+  std::shared_ptr<void> payload;
+  std::function<void()> onDestroy;
 };
 
 namespace host {
