@@ -1,7 +1,8 @@
 /* tickgen: event times of a Poisson process, as a host extension module.
  *
- * Build: run build_tickgen in Octave or MATLAB, which compiles every .cpp
- * file of gateway/ and generation/ with the host's mex command.
+ * Build: run build_tickgen in Octave or MATLAB, which compiles this file
+ * with every other .cpp file of gateway/ and generation/ with the host's
+ * mex command.
  *
  * Call:
  *   t = tickgen(rate, T)          homogeneous process of intensity rate on (0, T)
@@ -10,47 +11,15 @@
  * t is a 1xNout row of event times, or 0x0 when there is none.
  *
  * The gateway: nlhs results asked for (not looked at), plhs their slots,
- * nrhs arguments in prhs.  It checks the arguments in a fixed order, then
- * runs set-up, the method and the hand-over of the result. */
-#include <math.h>
-#include <stdint.h>
-#include <string.h>
-
+ * nrhs arguments in prhs.  It checks the arguments in a fixed order
+ * (arguments.cpp), then runs set-up, the method and the hand-over of the
+ * result. */
+#include "arguments.h"
 #include "mex.h"
 #include "request.h"
 #include "run.h"
 
-enum { IN_RATE = 0, IN_TIME, IN_METHOD }; /* argument slots */
-enum { OUT_TIMES = 0 };                   /* result slots */
-enum { METHOD_CHARS = 10 };               /* longest method name */
-
-static bool isRealDoubleScalar(const mxArray *a) {
-  return mxIsDouble(a) && !mxIsComplex(a) && mxGetNumberOfElements(a) == 1;
-}
-
-static bool allFinite(const double *x, int32_t N) {
-  for (int32_t i = 0; i < N; i++)
-    if (!isfinite(x[i])) return false;
-  return true;
-}
-
-/* Method named by argument 3; ends the call for anything else. */
-static Method readMethod(const mxArray *a) {
-  char name[METHOD_CHARS + 1];
-  /* "argument argument" stays: callers match every message of the module
-   * exactly, this one with its doubled word. */
-  if (!mxIsChar(a) || mxIsEmpty(a) || mxGetNumberOfElements(a) > METHOD_CHARS)
-    mexErrMsgTxt("The third argument argument must be a valid method string.");
-  if (mxGetString(a, name, (mwSize)sizeof name) != 0) mexErrMsgTxt("Could not read the method type string.");
-  /* The whole text must match: a NUL inside it would end strcmp early. */
-  if (strlen(name) == mxGetNumberOfElements(a)) {
-    if (strcmp(name, "approx") == 0) return Approx;
-    if (strcmp(name, "transform") == 0) return Transform;
-    if (strcmp(name, "integ&fire") == 0) return IntegFire;
-  }
-  mexErrMsgTxt("Invalid method type.");
-  return Approx; /* not reached */
-}
+enum { OUT_TIMES = 0 }; /* result slots */
 
 extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   SimulationRequest req = {NULL, 0, 0.0, 0.0, Homogeneous};
@@ -58,42 +27,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   UniformBatch batch;
   (void)nlhs;
 
-  /* ---- Check the arguments ------------------------------------------ */
-  if (nrhs < 2 || nrhs > 3) mexErrMsgTxt("Requires two or three input arguments.");
-
-  const mxArray *aRate = prhs[IN_RATE];
-  /* A sparse array holds only its non-zeros, so it cannot be read as N samples. */
-  if (!mxIsDouble(aRate) || mxIsComplex(aRate) || mxIsSparse(aRate) ||
-      (mxGetM(aRate) != 1 && mxGetN(aRate) != 1))
-    mexErrMsgTxt("The first argument must be a real, double-precision scalar or vector.");
-  const size_t count = mxGetNumberOfElements(aRate);
-  if (count > (size_t)INT32_MAX) mexErrMsgTxt("The rate has too many samples.");
-  req.rate = mxGetPr(aRate);
-  req.N = (int32_t)count;
-
-  if (req.N == 1) { /* constant rate over (0, T) */
-    if (nrhs > 2) mexErrMsgTxt("Exactly two input arguments required if 'rate' is a scalar.");
-    if (!isRealDoubleScalar(prhs[IN_TIME]))
-      mexErrMsgTxt("The second argument must be a real, double-precision scalar.");
-    req.method = Homogeneous;
-    req.T = mxGetScalar(prhs[IN_TIME]);
-    if (!(req.T > 0.0)) mexErrMsgTxt("The simulation time must be greater than zero.");
-    if (!isfinite(req.T)) mexErrMsgTxt("The simulation time must be finite.");
-    req.dt = mxGetNaN();
-  } else { /* rate sampled every dt */
-    req.method = (nrhs == 3) ? readMethod(prhs[IN_METHOD]) : Approx;
-    if (!isRealDoubleScalar(prhs[IN_TIME]))
-      mexErrMsgTxt("The second argument must be a real, double-precision scalar.");
-    req.dt = mxGetScalar(prhs[IN_TIME]);
-    if (!(req.dt > 0.0)) mexErrMsgTxt("The rate function sampling period must be greater than zero.");
-    if (!isfinite(req.dt)) mexErrMsgTxt("The rate function sampling period must be finite.");
-    req.T = req.dt * (double)req.N;
-    if (!isfinite(req.T)) mexErrMsgTxt("The simulation time must be finite.");
-  }
-  /* Non-finite samples leave the capacity estimates and the loops without
-   * a defined end. */
-  if (!allFinite(req.rate, req.N)) mexErrMsgTxt("The rate must be finite.");
-
+  readRequest(&req, nrhs, prhs, 1);
   if (req.N == 0) { /* no samples: an empty window, nothing drawn */
     plhs[OUT_TIMES] = mxCreateDoubleMatrix(0, 0, mxREAL);
     return;
