@@ -1,13 +1,18 @@
 function build_tickgen(outdir)
-%BUILD_TICKGEN  Compile the tickgen module with the host's own mex command.
-%   BUILD_TICKGEN compiles the module from the .cpp files in gateway/ and
-%   generation/ into the folder that holds this script, beside tickgen.m,
-%   so that tickgen(...) works once that folder is on the path.
+%BUILD_TICKGEN  Compile the tickgen modules with the host's own mex command.
+%   BUILD_TICKGEN compiles the modules tickgen and tickgen_trials from the
+%   .cpp files in gateway/ and generation/ into the folder that holds this
+%   script, beside tickgen.m, so that tickgen(...) works once that folder
+%   is on the path (tickgen_trials needs the folder toolbox/ on the path
+%   too, for its help and its seeds' guard, tickgen_rng_guard).
 %
-%   BUILD_TICKGEN(OUTDIR) puts the module into the folder OUTDIR instead.
+%   BUILD_TICKGEN(OUTDIR) puts the modules into the folder OUTDIR instead.
 %
-%   In GNU Octave the module is tickgen.mex (mkoctfile --mex); in MATLAB it
-%   is tickgen.<mexext>.  The sources are the same for every host.
+%   Every .cpp file of gateway/ that defines mexFunction is a module named
+%   after the file; the other .cpp files of gateway/ and all those of
+%   generation/ are compiled into each.  In GNU Octave a module is
+%   <name>.mex (mkoctfile --mex); in MATLAB it is <name>.<mexext>.  The
+%   sources are the same for every host.
 %
 %   Example:
 %     build_tickgen
@@ -21,25 +26,24 @@ if ~exist(outdir, 'dir')
   mkdir(outdir);
 end
 
-% The module is every .cpp file of gateway/ and generation/; its headers
-% are in generation/.
-sources = {};
+% Entry points (a line that starts the definition of mexFunction) and the
+% sources every module shares; the headers are in gateway/ and generation/.
+entries = {};
+shared = {};
 folders = {'gateway', 'generation'};
 for f = 1:numel(folders)
   found = dir(fullfile(here, folders{f}, '*.cpp'));
   for k = 1:numel(found)
-    sources{end + 1} = fullfile(here, folders{f}, found(k).name); %#ok<AGROW>
+    file = fullfile(here, folders{f}, found(k).name);
+    if strcmp(folders{f}, 'gateway') && ...
+        ~isempty(regexp(fileread(file), '^(extern "C" )?void mexFunction\(', 'once', 'lineanchors'))
+      entries{end + 1} = file; %#ok<AGROW>
+    else
+      shared{end + 1} = file; %#ok<AGROW>
+    end
   end
 end
-includes = {['-I' fullfile(here, 'generation')]};
-
-if exist('OCTAVE_VERSION', 'builtin') ~= 0
-  % mkoctfile names the file by -o and adds the .mex extension.
-  output = {'-o', fullfile(outdir, 'tickgen')};
-else
-  % MATLAB names the file by -output and places it by -outdir.
-  output = {'-outdir', outdir, '-output', 'tickgen'};
-end
+includes = {['-I' fullfile(here, 'generation')], ['-I' fullfile(here, 'gateway')]};
 
 % 32-bit Windows with MinGW: the arithmetic must round to double as on
 % 64-bit machines, which takes SSE2 code; Visual C++ uses SSE2 by default.
@@ -52,5 +56,15 @@ if strcmp(mexext, 'mexw32')
   end
 end
 
-mex(flags{:}, includes{:}, output{:}, sources{:});
-fprintf('build_tickgen: built tickgen in %s\n', outdir);
+for e = 1:numel(entries)
+  [~, name] = fileparts(entries{e});
+  if exist('OCTAVE_VERSION', 'builtin') ~= 0
+    % mkoctfile names the file by -o and adds the .mex extension.
+    output = {'-o', fullfile(outdir, name)};
+  else
+    % MATLAB names the file by -output and places it by -outdir.
+    output = {'-outdir', outdir, '-output', name};
+  end
+  mex(flags{:}, includes{:}, output{:}, entries{e}, shared{:});
+  fprintf('build_tickgen: built %s in %s\n', name, outdir);
+end

@@ -5,8 +5,9 @@
 # CONFIG is written by the build (cmake/Install.cmake) and sets SOURCE_DIR,
 # VERSION and MODULE_SOURCES, so the package carries the version and the
 # source list the build itself uses.  The package holds DESCRIPTION,
-# COPYING, INDEX, NEWS, inst/tickgen.m (the help text) and src/ with the
-# module's sources and a Makefile that builds every one of them with
+# COPYING, INDEX, NEWS, inst/ with the help texts tickgen.m and
+# tickgen_trials.m and the helper tickgen_rng_guard.m, and src/ with the
+# modules' sources and a Makefile that builds each module with
 # `mkoctfile --mex`.
 # DESCRIPTION's date is today (UTC), or SOURCE_DATE_EPOCH when that is set.
 cmake_minimum_required(VERSION 3.16)
@@ -17,7 +18,8 @@ endif()
 include(${CONFIG})
 set(here ${CMAKE_CURRENT_LIST_DIR})
 
-foreach(required LICENSE CHANGELOG.md tickgen.m)
+set(inst tickgen.m toolbox/tickgen_trials.m toolbox/tickgen_rng_guard.m)
+foreach(required LICENSE CHANGELOG.md ${inst})
   if(NOT EXISTS ${SOURCE_DIR}/${required})
     message(FATAL_ERROR "the package needs ${required} at the top of the repository")
   endif()
@@ -34,7 +36,10 @@ configure_file(${here}/DESCRIPTION.in ${pkg}/DESCRIPTION @ONLY)
 configure_file(${here}/INDEX ${pkg}/INDEX COPYONLY)
 configure_file(${SOURCE_DIR}/LICENSE ${pkg}/COPYING COPYONLY)
 configure_file(${SOURCE_DIR}/CHANGELOG.md ${pkg}/NEWS COPYONLY)
-configure_file(${SOURCE_DIR}/tickgen.m ${pkg}/inst/tickgen.m COPYONLY)
+foreach(file ${inst})
+  get_filename_component(file_name ${file} NAME)
+  configure_file(${SOURCE_DIR}/${file} ${pkg}/inst/${file_name} COPYONLY)
+endforeach()
 
 # The module's sources keep their folders; each folder's headers come along.
 set(dirs)
