@@ -4,6 +4,7 @@
 #define TICKGEN_TESTS_SUPPORT_H
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,14 +36,27 @@ inline constexpr char kShrinkWarning[] =
     "Unable to deallocate the unused portion of memory in the output array.";
 }  // namespace messages
 
-// The built module file, opened from beside the test program.
+// The built module files, opened from beside the test program.
 host::MexEntry tickgen();
+host::MexEntry tickgenTrials();
 
-// Calls the module with the given argument arrays (destroyed afterwards)
-// and checks what every call must leave: no misuse of host operations, no
-// write into the arguments, nothing left over, nothing alive afterwards but
-// the results.
-host::CallResult run(host::Session &s, std::vector<host::Array> args, int nlhs = 1);
+// Calls the module `entry` (tickgen by default) with the given argument
+// arrays (destroyed afterwards) and checks what every call must leave: no
+// misuse of host operations, no write into the arguments, nothing left
+// over, nothing alive afterwards but the results.
+host::CallResult run(host::MexEntry entry, host::Session &s, std::vector<host::Array> args, int nlhs = 1);
+inline host::CallResult run(host::Session &s, std::vector<host::Array> args, int nlhs = 1) {
+  return run(tickgen(), s, std::move(args), nlhs);
+}
+
+// A malformed call of tickgen and the message it ends with.
+struct ErrorCase {
+  const char *name;
+  std::function<std::vector<host::Array>()> make;
+  const char *message;
+};
+// Every argument error of tickgen, one case or more per message.
+const std::vector<ErrorCase> &tickgenErrorCases();
 
 template <class... A>
 std::vector<host::Array> args(A &&...a) {
@@ -53,6 +67,12 @@ std::vector<host::Array> args(A &&...a) {
 
 // Event times of a successful call.
 std::vector<double> times(const host::CallResult &r);
+
+// The trains of a cell array of trains, each as a row's values.
+std::vector<std::vector<double>> trains(const mxArray *cells);
+
+// The next n numbers of the session's stream, drawn from it.
+std::vector<double> nextNumbers(host::Session &s, std::size_t n);
 
 // The uniform whose -ln is x: scripts an exponential threshold or gap.
 inline double uniformFor(double x) { return std::exp(-x); }
