@@ -157,10 +157,12 @@ Plan model(int nlhs, const std::vector<host::Array> &args) {
   return p;
 }
 
-// Whether the call may take long: its trials expect more than kMaxWork
-// events and bins in all (their stores' capacities, for "approx" too), and
-// none expects so many that the module refuses the call before any work
-// (2^31, with a margin for the single-precision capacity's rounding).
+// Whether the call, or the loop that checks it, may take long: the trials
+// the loop runs (up to the first whose samples are not finite, which ends
+// it) expect more than kMaxWork events and bins in all, capacities
+// included, leaving out trials the module refuses before any work (2^31,
+// with a margin for the single-precision capacity's rounding).  A shared
+// rate that is refused ends the loop at its first call.
 bool tooLong(const Plan &p) {
   const mxArray *rate = p.rest[0];
   if (!mxIsDouble(rate) || mxIsComplex(rate) || mxIsSparse(rate) || p.rest.size() < 2 ||
@@ -172,13 +174,15 @@ bool tooLong(const Plan &p) {
   double total = 0;
   for (std::size_t c = 0; c < columns; ++c) {
     double sum = 0;
+    bool finite = true;
     for (std::size_t i = 0; i < N; ++i) {
       const double r = mxGetPr(rate)[c * N + i];
-      if (!std::isfinite(r)) return false;  // an argument error
+      finite = finite && std::isfinite(r);
       sum += r > 0 ? r : 0;
     }
-    const double expected = sum * second;   // rate * T, or the samples' sum * dt
-    if (!(expected < 2.2e9)) return false;  // refused
+    if (!finite) break;
+    const double expected = sum * second;  // rate * T, or the samples' sum * dt
+    if (!(expected < 2.2e9)) continue;     // refused
     total += repeat * (expected + double(N) + 100);
   }
   return total > kMaxWork;
