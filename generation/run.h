@@ -35,7 +35,7 @@
 #endif
 
 struct EventStore {
-  double *times;   /* NoutMax slots from the host allocator, in append order */
+  double *times;   /* `slots` slots from the host allocator; events in append order */
   int32_t Nout;    /* events held */
   int32_t NoutMax; /* capacity of the run's store, which every estimate follows */
   double meanRate; /* mean of the positive parts of the samples; sizes every estimate */
