@@ -11,7 +11,11 @@
  *
  * The gateway: nlhs results asked for (not looked at), plhs their slots,
  * nrhs arguments in prhs.  It checks the arguments in a fixed order, then
- * runs set-up, the method and the hand-over of the result. */
+ * runs set-up, the method and the hand-over of the result.
+ *
+ * Every error carries an identifier tickgen:<cause>, one per message, and
+ * the warning one too; help tickgen lists them.  Callers match both the
+ * identifiers and the message texts exactly, so neither may change. */
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
@@ -40,15 +44,17 @@ static Method readMethod(const mxArray *a) {
   /* "argument argument" stays: callers match every message of the module
    * exactly, this one with its doubled word. */
   if (!mxIsChar(a) || mxIsEmpty(a) || mxGetNumberOfElements(a) > METHOD_CHARS)
-    mexErrMsgTxt("The third argument argument must be a valid method string.");
-  if (mxGetString(a, name, (mwSize)sizeof name) != 0) mexErrMsgTxt("Could not read the method type string.");
+    mexErrMsgIdAndTxt("tickgen:badMethodArgument",
+                      "The third argument argument must be a valid method string.");
+  if (mxGetString(a, name, (mwSize)sizeof name) != 0)
+    mexErrMsgIdAndTxt("tickgen:unreadableMethod", "Could not read the method type string.");
   /* The whole text must match: a NUL inside it would end strcmp early. */
   if (strlen(name) == mxGetNumberOfElements(a)) {
     if (strcmp(name, "approx") == 0) return Approx;
     if (strcmp(name, "transform") == 0) return Transform;
     if (strcmp(name, "integ&fire") == 0) return IntegFire;
   }
-  mexErrMsgTxt("Invalid method type.");
+  mexErrMsgIdAndTxt("tickgen:unknownMethod", "Invalid method type.");
   return Approx; /* not reached */
 }
 
@@ -59,40 +65,51 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   (void)nlhs;
 
   /* ---- Check the arguments ------------------------------------------ */
-  if (nrhs < 2 || nrhs > 3) mexErrMsgTxt("Requires two or three input arguments.");
+  if (nrhs < 2 || nrhs > 3)
+    mexErrMsgIdAndTxt("tickgen:argumentCount", "Requires two or three input arguments.");
 
   const mxArray *aRate = prhs[IN_RATE];
   /* A sparse array holds only its non-zeros, so it cannot be read as N samples. */
   if (!mxIsDouble(aRate) || mxIsComplex(aRate) || mxIsSparse(aRate) ||
       (mxGetM(aRate) != 1 && mxGetN(aRate) != 1))
-    mexErrMsgTxt("The first argument must be a real, double-precision scalar or vector.");
+    mexErrMsgIdAndTxt("tickgen:badRate",
+                      "The first argument must be a real, double-precision scalar or vector.");
   const size_t count = mxGetNumberOfElements(aRate);
-  if (count > (size_t)INT32_MAX) mexErrMsgTxt("The rate has too many samples.");
+  if (count > (size_t)INT32_MAX)
+    mexErrMsgIdAndTxt("tickgen:tooManySamples", "The rate has too many samples.");
   req.rate = mxGetPr(aRate);
   req.N = (int32_t)count;
 
   if (req.N == 1) { /* constant rate over (0, T) */
-    if (nrhs > 2) mexErrMsgTxt("Exactly two input arguments required if 'rate' is a scalar.");
+    if (nrhs > 2)
+      mexErrMsgIdAndTxt("tickgen:methodWithScalarRate",
+                        "Exactly two input arguments required if 'rate' is a scalar.");
     if (!isRealDoubleScalar(prhs[IN_TIME]))
-      mexErrMsgTxt("The second argument must be a real, double-precision scalar.");
+      mexErrMsgIdAndTxt("tickgen:badSecondArgument",
+                        "The second argument must be a real, double-precision scalar.");
     req.method = Homogeneous;
     req.T = mxGetScalar(prhs[IN_TIME]);
-    if (!(req.T > 0.0)) mexErrMsgTxt("The simulation time must be greater than zero.");
-    if (!isfinite(req.T)) mexErrMsgTxt("The simulation time must be finite.");
+    if (!(req.T > 0.0))
+      mexErrMsgIdAndTxt("tickgen:nonPositiveTime", "The simulation time must be greater than zero.");
+    if (!isfinite(req.T)) mexErrMsgIdAndTxt("tickgen:infiniteTime", "The simulation time must be finite.");
     req.dt = mxGetNaN();
   } else { /* rate sampled every dt */
     req.method = (nrhs == 3) ? readMethod(prhs[IN_METHOD]) : Approx;
     if (!isRealDoubleScalar(prhs[IN_TIME]))
-      mexErrMsgTxt("The second argument must be a real, double-precision scalar.");
+      mexErrMsgIdAndTxt("tickgen:badSecondArgument",
+                        "The second argument must be a real, double-precision scalar.");
     req.dt = mxGetScalar(prhs[IN_TIME]);
-    if (!(req.dt > 0.0)) mexErrMsgTxt("The rate function sampling period must be greater than zero.");
-    if (!isfinite(req.dt)) mexErrMsgTxt("The rate function sampling period must be finite.");
+    if (!(req.dt > 0.0))
+      mexErrMsgIdAndTxt("tickgen:nonPositivePeriod",
+                        "The rate function sampling period must be greater than zero.");
+    if (!isfinite(req.dt))
+      mexErrMsgIdAndTxt("tickgen:infinitePeriod", "The rate function sampling period must be finite.");
     req.T = req.dt * (double)req.N;
-    if (!isfinite(req.T)) mexErrMsgTxt("The simulation time must be finite.");
+    if (!isfinite(req.T)) mexErrMsgIdAndTxt("tickgen:infiniteTime", "The simulation time must be finite.");
   }
   /* Non-finite samples leave the capacity estimates and the loops without
    * a defined end. */
-  if (!allFinite(req.rate, req.N)) mexErrMsgTxt("The rate must be finite.");
+  if (!allFinite(req.rate, req.N)) mexErrMsgIdAndTxt("tickgen:nonFiniteRate", "The rate must be finite.");
 
   if (req.N == 0) { /* no samples: an empty window, nothing drawn */
     plhs[OUT_TIMES] = mxCreateDoubleMatrix(0, 0, mxREAL);

@@ -19,6 +19,7 @@ using support::args;
 using support::uniformFor;
 using support::messages::kOutOfMemory;
 using support::messages::kShrinkWarning;
+using support::messages::shown;
 
 namespace {
 
@@ -126,7 +127,7 @@ void expectOutcome(const host::CallResult &r, const host::CallResult &clean, Fal
     case Fallible::GrowRealloc:
       EXPECT_FALSE(r.ok);
       EXPECT_EQ(r.source, ErrorSource::Module);
-      EXPECT_EQ(r.error, kOutOfMemory);
+      EXPECT_EQ(support::errorOf(r), shown(kOutOfMemory));
       EXPECT_EQ(r.fallibleTotal, k) << "the call went on after the failed growth";
       break;
     case Fallible::Calloc:
@@ -141,7 +142,7 @@ void expectOutcome(const host::CallResult &r, const host::CallResult &clean, Fal
       // The diagnostic line and the warning come first in either mode.
       const std::string line = "Nout = " + std::to_string(cleanTimes.size()) + "; NoutMax = ";
       EXPECT_EQ(r.printed.compare(0, line.size(), line), 0) << r.printed;
-      EXPECT_EQ(r.warnings, std::vector<std::string>{kShrinkWarning});
+      EXPECT_EQ(support::warningsOf(r), std::vector<std::string>{shown(kShrinkWarning)});
       if (persistent) {  // the result's own array cannot be made either
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.source, ErrorSource::Host);

@@ -32,6 +32,7 @@ constexpr double kMaxExpected = 1e5;
 constexpr std::size_t kMaxLength = 400;  // elements of a row or column argument
 
 using namespace support::messages;
+using support::messages::shown;
 
 [[noreturn]] void fail(const std::string &what) {
   std::fprintf(stderr, "tickgen_fuzz: %s\n", what.c_str());
@@ -260,7 +261,7 @@ double unitValue(FuzzedDataProvider &in) {
 enum class Method { Homogeneous, Approx, Transform, IntegFire };
 
 struct Expected {
-  const char *error = nullptr;  // the argument check that fails, if any
+  const support::messages::Message *error = nullptr;  // the argument check that fails, if any
   Method method = Method::Homogeneous;
   std::size_t N = 0;
   double T = 0, dt = 0;
@@ -276,28 +277,28 @@ bool realDoubleScalar(const mxArray *a) {
 Expected model(const std::vector<host::Array> &args) {
   Expected x;
   const std::size_t nrhs = args.size();
-  if (nrhs < 2 || nrhs > 3) return x.error = kNargs, x;
+  if (nrhs < 2 || nrhs > 3) return x.error = &kNargs, x;
   const mxArray *a = args[0].get();
   if (!mxIsDouble(a) || mxIsComplex(a) || mxIsSparse(a) || (mxGetM(a) != 1 && mxGetN(a) != 1))
-    return x.error = kFirst, x;
+    return x.error = &kFirst, x;
   x.N = mxGetNumberOfElements(a);
   x.rate = mxGetPr(a);
   if (x.N == 1) {
-    if (nrhs > 2) return x.error = kScalarThird, x;
-    if (!realDoubleScalar(args[1].get())) return x.error = kSecond, x;
+    if (nrhs > 2) return x.error = &kScalarThird, x;
+    if (!realDoubleScalar(args[1].get())) return x.error = &kSecond, x;
     x.T = mxGetScalar(args[1].get());
-    if (!(x.T > 0)) return x.error = kTime, x;
-    if (!std::isfinite(x.T)) return x.error = kTimeFinite, x;
+    if (!(x.T > 0)) return x.error = &kTime, x;
+    if (!std::isfinite(x.T)) return x.error = &kTimeFinite, x;
   } else {
     x.method = Method::Approx;
     if (nrhs == 3) {
       const mxArray *c = args[2].get();
       const std::size_t len = mxGetNumberOfElements(c);
-      if (!mxIsChar(c) || len == 0 || len > 10) return x.error = kThird, x;
+      if (!mxIsChar(c) || len == 0 || len > 10) return x.error = &kThird, x;
       const auto *chars = static_cast<const mxChar *>(mxGetData(c));
       std::string text;
       for (std::size_t i = 0; i < len; ++i) {
-        if (chars[i] > 0xFF) return x.error = kUnreadable, x;
+        if (chars[i] > 0xFF) return x.error = &kUnreadable, x;
         text.push_back(static_cast<char>(chars[i]));
       }
       // Compared as a whole: a NUL inside the text matches no name.
@@ -308,17 +309,17 @@ Expected model(const std::vector<host::Array> &args) {
       else if (text == "integ&fire")
         x.method = Method::IntegFire;
       else
-        return x.error = kName, x;
+        return x.error = &kName, x;
     }
-    if (!realDoubleScalar(args[1].get())) return x.error = kSecond, x;
+    if (!realDoubleScalar(args[1].get())) return x.error = &kSecond, x;
     x.dt = mxGetScalar(args[1].get());
-    if (!(x.dt > 0)) return x.error = kPeriod, x;
-    if (!std::isfinite(x.dt)) return x.error = kPeriodFinite, x;
+    if (!(x.dt > 0)) return x.error = &kPeriod, x;
+    if (!std::isfinite(x.dt)) return x.error = &kPeriodFinite, x;
     x.T = x.dt * static_cast<double>(x.N);
-    if (!std::isfinite(x.T)) return x.error = kTimeFinite, x;
+    if (!std::isfinite(x.T)) return x.error = &kTimeFinite, x;
   }
   for (std::size_t i = 0; i < x.N; ++i)
-    if (!std::isfinite(x.rate[i])) return x.error = kRateFinite, x;
+    if (!std::isfinite(x.rate[i])) return x.error = &kRateFinite, x;
   return x;
 }
 
@@ -381,12 +382,17 @@ void checkTimes(const Expected &x, const std::vector<double> &t) {
   }
 }
 
-void checkOutcome(const Expected &x, const host::CallResult &r, bool faulted) {
+// Whether the call ended with the module's message m, identifier included.
+bool endedWith(const host::CallResult &r, const support::messages::Message &m) {
+  return !r.ok && r.source == host::ErrorSource::Module && support::errorOf(r) == shown(m);
+}
+
+void checkOutcome(const Expected &x, const host::CallResult &r, const host::FaultPlan &plan) {
+  const bool faulted = plan.nth > 0;
   check(r.misuse.empty(), r.misuse.empty() ? "" : "host misuse: " + r.misuse.front());
   check(!r.argumentsChanged, "the module wrote into an argument");
   if (x.error) {
-    check(!r.ok && r.source == host::ErrorSource::Module && r.error == x.error,
-          "expected '" + std::string(x.error) + "', got '" + r.error + "'");
+    check(endedWith(r, *x.error), "expected '" + shown(*x.error) + "', got '" + support::errorOf(r) + "'");
     check(r.randSizes.empty(), "drew numbers before an argument error");
     return;
   }
@@ -401,13 +407,13 @@ void checkOutcome(const Expected &x, const host::CallResult &r, bool faulted) {
   const bool refused =
       !(l.capacity < 2147483648.0) || (x.method != Method::Approx && !(l.expected < 2147483648.0));
   if (refused) {
-    check(!r.ok && r.error == kTooLarge, "expected the too-large refusal, got '" + r.error + "'");
+    check(endedWith(r, kTooLarge), "expected the too-large refusal, got '" + support::errorOf(r) + "'");
     return;
   }
   if (!r.ok) {
     check(faulted, "failed without a host failure: '" + r.error + "'");
-    check(r.source == host::ErrorSource::Host || r.error == kOutOfMemory,
-          "unexpected error '" + r.error + "'");
+    check(r.source == host::ErrorSource::Host || endedWith(r, kOutOfMemory),
+          "unexpected error '" + support::errorOf(r) + "'");
     check(r.outputs.empty(), "an error with a result");
     return;
   }
@@ -436,7 +442,7 @@ void checkOutcome(const Expected &x, const host::CallResult &r, bool faulted) {
     check(r.randSizes[0][1] == l.capacity, "first batch is not the capacity");
   if (!r.warnings.empty()) {  // the final shrink failed: full store, NaN tail
     check(faulted, "shrink warning without a host failure");
-    check(r.warnings.size() == 1 && r.warnings[0] == kShrinkWarning, "unexpected warning");
+    check(support::warningsOf(r) == std::vector<std::string>{shown(kShrinkWarning)}, "unexpected warning");
     int Nout = -1, NoutMax = -1;
     check(std::sscanf(r.printed.c_str(), "Nout = %d; NoutMax = %d\n", &Nout, &NoutMax) == 2 &&
               r.printed == "Nout = " + std::to_string(Nout) + "; NoutMax = " + std::to_string(NoutMax) + "\n",
@@ -497,7 +503,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   for (const host::Array &a : args) raw.push_back(a.get());
   const std::size_t arraysBefore = host::liveArrayCount(), blocksBefore = host::liveBlockCount();
   host::CallResult r = session.call(mexFunction, nlhs, raw);
-  checkOutcome(x, r, plan.nth > 0);
+  checkOutcome(x, r, plan);
   if (std::getenv("TICKGEN_FUZZ_DESCRIBE")) {  // one line per input, to choose seeds by what they reach
     static const char *const methods[] = {"constant", "approx", "transform", "integ&fire"};
     std::fprintf(stderr, "outcome: %s | %s%s%s\n", x.error ? "arguments" : methods[int(x.method)],
