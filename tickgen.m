@@ -20,6 +20,8 @@
 %     'integ&fire'  as 'transform', but negative samples lower the integral
 %                   and so delay the next event (an integrate-and-fire neuron
 %                   with a signed input).  Times lie in (0, N*DT].
+%   In MATLAB a method may also be a string, "transform": a one-element
+%   string is read as its characters.
 %   A one-element RATE always means a constant rate, and its second argument
 %   is then the simulation time TEND.
 %
@@ -51,7 +53,8 @@
 %         a scalar RATE with a third argument
 %     tickgen:badMethodArgument
 %       The third argument argument must be a valid method string.
-%         METHOD is not a character array of 1 to 10 characters
+%         METHOD is not a character array of 1 to 10 characters, nor a
+%         MATLAB string of one element holding one
 %     tickgen:unreadableMethod
 %       Could not read the method type string.
 %         the characters of METHOD cannot be read as 8-bit text

@@ -38,12 +38,13 @@ static bool allFinite(const double *x, int32_t N) {
   return true;
 }
 
-/* Method named by argument 3; ends the call for anything else. */
-static Method readMethod(const mxArray *a) {
+/* Method named by a char array; ends the call for anything else, NULL
+ * included (a string object whose conversion gave nothing). */
+static Method readMethodChars(const mxArray *a) {
   char name[METHOD_CHARS + 1];
   /* "argument argument" stays: callers match every message of the module
    * exactly, this one with its doubled word. */
-  if (!mxIsChar(a) || mxIsEmpty(a) || mxGetNumberOfElements(a) > METHOD_CHARS)
+  if (a == NULL || !mxIsChar(a) || mxIsEmpty(a) || mxGetNumberOfElements(a) > METHOD_CHARS)
     mexErrMsgIdAndTxt("tickgen:badMethodArgument",
                       "The third argument argument must be a valid method string.");
   if (mxGetString(a, name, (mwSize)sizeof name) != 0)
@@ -56,6 +57,21 @@ static Method readMethod(const mxArray *a) {
   }
   mexErrMsgIdAndTxt("tickgen:unknownMethod", "Invalid method type.");
   return Approx; /* not reached */
+}
+
+/* Method named by argument 3; ends the call for anything else.  In MATLAB
+ * "transform" is a string object, not a char array: a 1x1 one is turned
+ * into a char array by the host's own char function and then read as
+ * one.  A string array of any other size names no method.  (Octave has
+ * no string class; its "transform" is a char array.) */
+static Method readMethod(const mxArray *a) {
+  if (!mxIsClass(a, "string") || mxGetNumberOfElements(a) != 1) return readMethodChars(a);
+  mxArray *in[1] = {(mxArray *)a}; /* char only reads its argument */
+  mxArray *out[1] = {NULL};
+  const int status = mexCallMATLAB(1, out, 1, in, "char");
+  const Method method = readMethodChars(status == 0 ? out[0] : NULL);
+  mxDestroyArray(out[0]);
+  return method;
 }
 
 extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {

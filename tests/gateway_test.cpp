@@ -33,6 +33,10 @@ Array chars(const std::u16string &text) {
   return a;
 }
 
+Array strings(std::size_t m, std::size_t n, const std::vector<std::u16string> &texts) {
+  return host::stringArray(m, n, texts);
+}
+
 const std::vector<ErrorCase> &errorCases() {
   static const std::vector<ErrorCase> cases = {
       {"no argument", [] { return args(); }, kNargs},
@@ -88,6 +92,33 @@ const std::vector<ErrorCase> &errorCases() {
       {"prefix", [] { return args(pair(), host::scalar(0.1), host::string("integ")); }, kName},
       {"NUL after a name",
        [] { return args(pair(), host::scalar(0.1), chars(std::u16string(u"approx\0x", 8))); }, kName},
+      // MATLAB string objects: a 1x1 one is read as its text; any other
+      // size, or a text that names no method, keeps the char messages.
+      {"1x2 string array",
+       [] {
+         return args(pair(), host::scalar(0.1), strings(1, 2, {u"approx", u"approx"}));
+       },
+       kThird},
+      {"0x0 string array", [] { return args(pair(), host::scalar(0.1), strings(0, 0, {})); }, kThird},
+      {"empty string", [] { return args(pair(), host::scalar(0.1), host::stringObject("")); }, kThird},
+      {"11-character string",
+       [] { return args(pair(), host::scalar(0.1), host::stringObject("integ&fires")); }, kThird},
+      {"string with a 16-bit character",
+       [] { return args(pair(), host::scalar(0.1), strings(1, 1, {u"appro\u03b1"})); }, kUnreadable},
+      {"string, capital A", [] { return args(pair(), host::scalar(0.1), host::stringObject("Approx")); },
+       kName},
+      {"string with a NUL after a name",
+       [] { return args(pair(), host::scalar(0.1), strings(1, 1, {std::u16string(u"approx\0x", 8)})); },
+       kName},
+      {"string, then a 1x2 period",
+       [] {
+         return args(pair(), host::row({0.1, 0.2}), host::stringObject("transform"));
+       },
+       kSecond},
+      {"scalar rate with a string method",
+       [] { return args(host::scalar(5), host::scalar(1), host::stringObject("approx")); }, kScalarThird},
+      {"string rate", [] { return args(host::stringObject("5"), host::scalar(1)); }, kFirst},
+      {"string time", [] { return args(host::scalar(5), host::stringObject("1")); }, kSecond},
       {"valid name, then a 1x2 period",
        [] {
          return args(pair(), host::row({0.1, 0.2}), host::string("transform"));
@@ -156,6 +187,67 @@ TEST(Gateway, AcceptsEveryMethodNameAndNoResultSlot) {
     host::CallResult r = support::run(s, args(host::row({5, 10}), host::scalar(0.1), host::string(name)), 0);
     EXPECT_TRUE(r.ok) << r.error;
   }
+}
+
+// A 1x1 string object ("transform" in MATLAB) is the same method as the
+// char array: the same numbers drawn, the same events, and the converted
+// array released.
+TEST(Gateway, AStringObjectNamesTheSameMethodAsItsCharText) {
+  const std::vector<double> rate = {50, 0, 200, 10, 80, 300};
+  for (const char *name : {"approx", "transform", "integ&fire"}) {
+    SCOPED_TRACE(name);
+    host::Session a(4), b(4);
+    host::CallResult fromChars =
+        support::run(a, args(host::row(rate), host::scalar(0.01), host::string(name)));
+    host::CallResult fromString =
+        support::run(b, args(host::row(rate), host::scalar(0.01), host::stringObject(name)));
+    ASSERT_TRUE(fromString.ok) << fromString.error;
+    EXPECT_EQ(fromString.randSizes, fromChars.randSizes);
+    EXPECT_EQ(support::times(fromString), support::times(fromChars));
+    EXPECT_FALSE(support::times(fromString).empty());
+  }
+}
+
+// The conversion goes through the host's "char", which a user may shadow:
+// anything but a char array back names no method, and an error inside it
+// ends the call as any host function's error does.
+TEST(Gateway, AStringIsConvertedByTheHostsCharFunction) {
+  struct Reply {
+    const char *name;
+    std::function<mxArray *()> make;  // what "char" returns
+    bool ok;
+    support::messages::Message message;
+  };
+  const Reply replies[] = {
+      {"the name as a char row", [] { return mxCreateString("integ&fire"); }, true, {}},
+      {"another name", [] { return mxCreateString("transforms"); }, false, kName},
+      {"a double", [] { return mxCreateDoubleScalar(1); }, false, kThird},
+      {"the string object again", [] { return host::stringObject("approx").release(); }, false, kThird},
+      {"nothing", [] { return static_cast<mxArray *>(nullptr); }, false, kThird},
+  };
+  for (const Reply &reply : replies) {
+    SCOPED_TRACE(reply.name);
+    host::Session s(1);
+    std::vector<std::string> given;
+    s.define("char", [&](int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+      for (int i = 0; i < nrhs; ++i) given.emplace_back(mxGetClassName(prhs[i]));
+      if (nlhs == 1) plhs[0] = reply.make();
+    });
+    host::CallResult r =
+        support::run(s, args(host::row({5, 10}), host::scalar(0.1), host::stringObject("approx")));
+    EXPECT_EQ(given, std::vector<std::string>{"string"});
+    EXPECT_EQ(r.ok, reply.ok) << r.error;
+    if (!reply.ok) EXPECT_EQ(support::errorOf(r), shown(reply.message));
+  }
+
+  host::Session s(1);
+  s.define("char", [](int, mxArray *[], int, mxArray *[]) { host::fail("char: broken"); });
+  host::CallResult r =
+      support::run(s, args(host::row({5, 10}), host::scalar(0.1), host::stringObject("approx")));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.source, host::ErrorSource::Host);
+  EXPECT_EQ(support::errorOf(r), "[] char: broken");
+  EXPECT_TRUE(r.randSizes.empty());
 }
 
 TEST(Gateway, ColumnAndRowSamplesGiveTheSameEvents) {

@@ -62,6 +62,14 @@ const std::vector<Input> &inputs() {
          rate[7] = -30;
          return args(host::row(rate), host::scalar(0.01), method("transform"));
        }},
+      // The name reaches the module as a MATLAB string object: the host's
+      // "char" runs first, and may fail like any host call.
+      {"transform named by a string object", 3,
+       [](host::Session &s) { s.script(std::vector<double>(5000, uniformFor(0.25))); },
+       [] {
+         return args(host::row(std::vector<double>(1000, 10.0)), host::scalar(0.01),
+                     host::stringObject("transform"));
+       }},
       {"integ&fire, steady thresholds", 3,
        [](host::Session &s) { s.script(std::vector<double>(5000, uniformFor(0.25))); },
        [] {

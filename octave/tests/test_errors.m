@@ -88,6 +88,15 @@ catch err
 end
 check(isequal(size(tickgen(5, 1e-9)), [0 0]), 'a call after an error runs normally');
 
+% Double quotes make a character array in Octave, so "transform" is the
+% same method as 'transform'; a double-quoted bad name is a bad name.
+rand('state', 4);
+a = tickgen([50 0 200 10], 0.01, 'transform');
+rand('state', 4);
+b = tickgen([50 0 200 10], 0.01, "transform");
+check(ischar("transform") && isequal(a, b), 'a double-quoted method name is the same method');
+expect_error(mtype, {[1 2], 0.1, "Transform"}, 'double-quoted bad name');
+
 % A rand of the user's own that returns anything but a real double array
 % of the requested size is refused before its numbers are read.
 rands = {

@@ -224,6 +224,29 @@ host::Array makeArgument(FuzzedDataProvider &in) {
   }
 }
 
+// Turns every char argument into a MATLAB string object, as "..." makes
+// them in MATLAB: form 1, string(c), one string per row (a 1x1 "" for no
+// row); form 2, a 1x2 string array of its first row twice; form 3, a 0x0
+// string array.  Form 0 leaves the arguments as they are.
+void asStrings(int form, std::vector<host::Array> &args) {
+  if (form == 0) return;
+  for (host::Array &a : args) {
+    if (!mxIsChar(a.get())) continue;
+    const std::size_t m = mxGetM(a.get()), n = mxGetN(a.get());
+    const auto *c = static_cast<const mxChar *>(mxGetData(a.get()));
+    std::vector<std::u16string> rows(m);
+    for (std::size_t i = 0; i < m; ++i)
+      for (std::size_t j = 0; j < n; ++j) rows[i].push_back(c[j * m + i]);
+    if (rows.empty()) rows.emplace_back();
+    if (form == 1)
+      a = host::stringArray(rows.size(), 1, rows);
+    else if (form == 2)
+      a = host::stringArray(1, 2, {rows[0], rows[0]});
+    else
+      a = host::stringArray(0, 0, {});
+  }
+}
+
 // ---- Streams -------------------------------------------------------------
 
 // The host's numbers: a few given ones first (values near 0 and near 1
@@ -262,6 +285,7 @@ enum class Method { Homogeneous, Approx, Transform, IntegFire };
 
 struct Expected {
   const support::messages::Message *error = nullptr;  // the argument check that fails, if any
+  bool viaChar = false;  // the method is a string object, converted by the host's "char" first
   Method method = Method::Homogeneous;
   std::size_t N = 0;
   double T = 0, dt = 0;
@@ -292,10 +316,23 @@ Expected model(const std::vector<host::Array> &args) {
   } else {
     x.method = Method::Approx;
     if (nrhs == 3) {
+      // A 1x1 string object is read as its text, as a char row would be;
+      // any other string array names no method.
       const mxArray *c = args[2].get();
-      const std::size_t len = mxGetNumberOfElements(c);
-      if (!mxIsChar(c) || len == 0 || len > 10) return x.error = &kThird, x;
-      const auto *chars = static_cast<const mxChar *>(mxGetData(c));
+      std::vector<mxChar> chars;
+      if (mxIsClass(c, "string")) {
+        if (mxGetNumberOfElements(c) != 1) return x.error = &kThird, x;
+        x.viaChar = true;
+        const std::u16string text = host::texts(c).front();
+        chars.assign(text.begin(), text.end());
+      } else if (mxIsChar(c)) {
+        const auto *data = static_cast<const mxChar *>(mxGetData(c));
+        chars.assign(data, data + mxGetNumberOfElements(c));
+      } else {
+        return x.error = &kThird, x;
+      }
+      const std::size_t len = chars.size();
+      if (len == 0 || len > 10) return x.error = &kThird, x;
       std::string text;
       for (std::size_t i = 0; i < len; ++i) {
         if (chars[i] > 0xFF) return x.error = &kUnreadable, x;
@@ -387,10 +424,21 @@ bool endedWith(const host::CallResult &r, const support::messages::Message &m) {
   return !r.ok && r.source == host::ErrorSource::Module && support::errorOf(r) == shown(m);
 }
 
+// Whether the plan fails the call's first fallible host call: for a string
+// method, the host's "char", which runs before any other.
+bool failsFirstCall(const host::FaultPlan &plan) {
+  return plan.nth == 1 && (plan.anyKind || plan.kind == host::Fallible::CallFunction);
+}
+
 void checkOutcome(const Expected &x, const host::CallResult &r, const host::FaultPlan &plan) {
   const bool faulted = plan.nth > 0;
   check(r.misuse.empty(), r.misuse.empty() ? "" : "host misuse: " + r.misuse.front());
   check(!r.argumentsChanged, "the module wrote into an argument");
+  if (x.viaChar && failsFirstCall(plan)) {
+    check(!r.ok && r.source == host::ErrorSource::Host && r.randSizes.empty(),
+          "the failed char call did not end the call: '" + support::errorOf(r) + "'");
+    return;
+  }
   if (x.error) {
     check(endedWith(r, *x.error), "expected '" + shown(*x.error) + "', got '" + support::errorOf(r) + "'");
     check(r.randSizes.empty(), "drew numbers before an argument error");
@@ -491,6 +539,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   const int nrhs = in.ConsumeIntegralInRange(0, 4);
   std::vector<host::Array> args;
   for (int i = 0; i < nrhs; ++i) args.push_back(makeArgument(in));
+  // Drawn last: an input that ends before it draws 0 and keeps its char
+  // arguments, so the inputs written for the draws above still read as written.
+  asStrings(in.ConsumeIntegralInRange(0, 3), args);
 
   const Expected x = model(args);
   if (!x.error && x.N > 0) {  // keep each run short, without hiding the refusals
