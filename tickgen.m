@@ -20,6 +20,8 @@
 %     'integ&fire'  as 'transform', but negative samples lower the integral
 %                   and so delay the next event (an integrate-and-fire neuron
 %                   with a signed input).  Times lie in (0, N*DT].
+%   In MATLAB a method may also be a string, "transform": a one-element
+%   string is read as its characters.
 %   A one-element RATE always means a constant rate, and its second argument
 %   is then the simulation time TEND.
 %
@@ -33,45 +35,77 @@
 %   with no samples, ZEROS(1, 0), returns [] and draws nothing.
 %
 %   Messages.  A malformed call ends with one of these errors, checked in
-%   this order (Octave shows them after 'tickgen: '):
-%     Requires two or three input arguments.
+%   this order.  Each has an identifier named after its cause, which a
+%   catch block reads as ERR.IDENTIFIER; Octave shows the message after
+%   'tickgen: '.
+%     tickgen:argumentCount
+%       Requires two or three input arguments.
 %         fewer than 2 or more than 3 arguments
-%     The first argument must be a real, double-precision scalar or vector.
+%     tickgen:badRate
+%       The first argument must be a real, double-precision scalar or vector.
 %         RATE is not double, is complex or sparse, or is not one row or
 %         one column ([] included)
-%     The rate has too many samples.
+%     tickgen:tooManySamples
+%       The rate has too many samples.
 %         more than 2^31-1 samples
-%     Exactly two input arguments required if 'rate' is a scalar.
+%     tickgen:methodWithScalarRate
+%       Exactly two input arguments required if 'rate' is a scalar.
 %         a scalar RATE with a third argument
-%     The third argument argument must be a valid method string.
-%         METHOD is not a character array of 1 to 10 characters
-%     Could not read the method type string.
+%     tickgen:badMethodArgument
+%       The third argument argument must be a valid method string.
+%         METHOD is not a character array of 1 to 10 characters, nor a
+%         MATLAB string of one element holding one
+%     tickgen:unreadableMethod
+%       Could not read the method type string.
 %         the characters of METHOD cannot be read as 8-bit text
-%     Invalid method type.
+%     tickgen:unknownMethod
+%       Invalid method type.
 %         METHOD is not exactly 'approx', 'transform' or 'integ&fire'
-%     The second argument must be a real, double-precision scalar.
+%     tickgen:badSecondArgument
+%       The second argument must be a real, double-precision scalar.
 %         TEND or DT is not one real double
-%     The simulation time must be greater than zero.
+%     tickgen:nonPositiveTime
+%       The simulation time must be greater than zero.
 %         TEND <= 0 or NaN
-%     The simulation time must be finite.
+%     tickgen:infiniteTime
+%       The simulation time must be finite.
 %         TEND is Inf, or N*DT overflows
-%     The rate function sampling period must be greater than zero.
+%     tickgen:nonPositivePeriod
+%       The rate function sampling period must be greater than zero.
 %         DT <= 0 or NaN
-%     The rate function sampling period must be finite.
+%     tickgen:infinitePeriod
+%       The rate function sampling period must be finite.
 %         DT is Inf
-%     The rate must be finite.
+%     tickgen:nonFiniteRate
+%       The rate must be finite.
 %         a sample is NaN or Inf
-%     The expected number of events is too large.
+%     tickgen:tooManyEvents
+%       The expected number of events is too large.
 %         the expected count does not fit a 32-bit count
-%     Out of Memory
+%     tickgen:outOfMemory
+%       Out of Memory
 %         the event store cannot grow
-%     The host function rand must return a real double array of the requested size.
+%     tickgen:badRandResult
+%       The host function rand must return a real double array of the requested size.
 %         a RAND of your own on the path returned something else
+%     tickgen:randOutOfRange
+%       The host function rand must return numbers in the open interval (0, 1).
+%         a RAND of your own on the path returned a number outside (0, 1)
 %   For a sampled rate the method is checked before the second argument.
+%   For example, to fall back on the default method for a name it does not
+%   know:
+%     try
+%       t = tickgen(rate, dt, method);
+%     catch err
+%       if ~strcmp(err.identifier, 'tickgen:unknownMethod'), rethrow(err); end
+%       t = tickgen(rate, dt);
+%     end
 %   Should the final shrink of the result to its exact size fail, the call
 %   still succeeds: it prints 'Nout = ...; NoutMax = ...', warns
-%     Unable to deallocate the unused portion of memory in the output array.
-%   and returns the full store, its unused tail set to NaN.
+%     tickgen:shrinkFailed
+%       Unable to deallocate the unused portion of memory in the output array.
+%   and returns the full store, its unused tail set to NaN (Octave's own
+%   allocator does not fail to shrink a block, so Octave never shows it).
 %   Octave itself ends a call whose memory it cannot supply, with its own
 %   message 'tickgen: failed to allocate ... bytes of memory'.
 %

@@ -7,6 +7,7 @@
 #define TICKGEN_HOST_STORE_H
 
 #include <cstddef>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -23,6 +24,10 @@ struct mxArray_tag {
   std::vector<mwIndex> ir, jc;            // sparse structure
   std::size_t nzmax = 0;
   std::vector<mxArray *> cells;           // cell elements, owned
+  // A string object: class mxUNKNOWN_CLASS, named "string", one text per
+  // element in column-major order, and no data block.
+  bool stringObject = false;
+  std::vector<std::u16string> texts;
   bool adopted = false;  // data attached by mxSetPr from a block of the current call
 };
 

@@ -1,6 +1,6 @@
 function test_help()
 %TEST_HELP  help tickgen prints the text of tickgen.m, which names every
-%   message the module's sources can give, while calls go to the compiled
+%   message the module's sources can give with its identifier, while calls go to the compiled
 %   module; and build_tickgen builds a module that gives the same results.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 module = which('tickgen');
@@ -14,18 +14,28 @@ for line = {'TICKGEN  Event times of a Poisson process', 'T = TICKGEN(RATE, TEND
   check(~isempty(strfind(text, line{1})), 'help tickgen shows "%s"', line{1});
 end
 
-% Every error and warning text in the module's sources is in the help.
+% Every error and warning of the module's sources carries an identifier
+% tickgen:<cause>, one per message, and the help lists each message just
+% after its identifier.
 sources = [dir(fullfile(root, 'gateway', '*.cpp')); dir(fullfile(root, 'generation', '*.cpp'))];
+ids = {};
 messages = {};
 for i = 1:numel(sources)
   code = fileread(fullfile(sources(i).folder, sources(i).name));
-  found = regexp(code, 'mex(?:ErrMsgTxt|WarnMsgTxt)\("([^"]*)"\)', 'tokens');
-  messages = [messages, cellfun(@(c) c{1}, found, 'UniformOutput', false)];
+  check(isempty(regexp(code, 'mex(?:ErrMsgTxt|WarnMsgTxt)\(', 'once')), ...
+        '%s gives every message with an identifier', sources(i).name);
+  found = regexp(code, 'mex(?:ErrMsgIdAndTxt|WarnMsgIdAndTxt)\("([^"]*)",\s*"([^"]*)"\)', 'tokens');
+  ids = [ids, cellfun(@(c) c{1}, found, 'UniformOutput', false)];
+  messages = [messages, cellfun(@(c) c{2}, found, 'UniformOutput', false)];
 end
-check(numel(messages) >= 10, 'found the module''s messages in its sources (%d)', numel(messages));
+check(numel(unique(messages)) >= 10, 'found the module''s messages in its sources (%d)', numel(unique(messages)));
 flat = regexprep(text, '\s+', ' ');
-for m = unique(messages)
-  check(~isempty(strfind(flat, m{1})), 'help tickgen lists "%s"', m{1});
+for k = 1:numel(ids)
+  check(~isempty(regexp(ids{k}, '^tickgen:[a-z]\w*$', 'once')), 'identifier "%s" is tickgen:<cause>', ids{k});
+  check(numel(unique(messages(strcmp(ids, ids{k})))) == 1, 'identifier "%s" names one message', ids{k});
+  check(numel(unique(ids(strcmp(messages, messages{k})))) == 1, '"%s" has one identifier', messages{k});
+  check(~isempty(strfind(flat, [ids{k} ' ' messages{k}])), 'help tickgen lists "%s" with "%s"', ...
+        messages{k}, ids{k});
 end
 
 % build_tickgen, from the repository, builds a module of its own that
