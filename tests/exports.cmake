@@ -9,7 +9,7 @@ if(OCTAVE)
   file(REMOVE_RECURSE ${dir})
   execute_process(
     COMMAND ${OCTAVE} --no-history --no-init-file --quiet
-            --eval "addpath('${SOURCE_DIR}'); build_tickgen('${dir}')"
+            --eval "addpath('${SOURCE_DIR}/toolbox'); build_tickgen('${dir}')"
     RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR NOT EXISTS ${MODULE})
     message(FATAL_ERROR "build_tickgen did not write ${MODULE}")
