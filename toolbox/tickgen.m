@@ -133,9 +133,9 @@ function varargout = tickgen(varargin)
 %
 %   Warning.  Should the final shrink of the result to its exact size fail
 %   (a host whose memory manager refuses it; Octave's does not), the call
-%   still succeeds: it prints 'Nout = ...; NoutMax = ...', warns
+%   still succeeds: it prints 'Nout = ...; NoutMax = ...', gives the warning
 %     tickgen:shrinkFailed
-%         warning: Unable to deallocate the unused portion of memory in the output array.
+%         Unable to deallocate the unused portion of memory in the output array.
 %   and returns the full result, its unused tail set to NaN.
 %
 %   This file holds the help and tests of the compiled module tickgen
