@@ -1,5 +1,7 @@
 # Front door: every target does its own set-up, so each works on a fresh
-# machine.  `make test` installs missing Debian packages when run as root.
+# machine.  Run as root, a target installs the Debian packages it needs
+# (tools/deps.sh): `make demo` a compiler, CMake, Octave and gnuplot;
+# `make dist` CMake; `make test` and the other suites everything they use.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -25,7 +27,12 @@ test: test-main win32 test-sanitizers
 test-main: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo's build: without GoogleTest and the other suites' tools, the
+# configure step names each suite it skips.
+demo:
+	@bash tools/deps.sh demo
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	@bash tools/demo.sh $(BUILD)
 
 # 32-bit Windows: cross-build into $(WIN32_BUILD) and run the whole suite
@@ -70,10 +77,11 @@ BENCH_BUILD ?= build-bench
 bench: deps
 	@bash bench/run_benchmarks.sh $(BENCH_BUILD)
 
-# The Octave package dist/tickgen-<version>.tar.gz, for pkg install.
-dist: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) --target dist
+# The Octave package dist/tickgen-<version>.tar.gz, for pkg install: from
+# the sources alone, without a build.
+dist:
+	@bash tools/deps.sh dist
+	cmake -DOUT_DIR=dist -P packaging/make-dist.cmake
 
 clean:
 	rm -rf $(BUILD) build-* dist

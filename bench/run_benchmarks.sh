@@ -36,7 +36,7 @@ gbench_args=(--benchmark_out="$results/gbench.json" --benchmark_out_format=json)
 echo "== Octave modules"
 (
   cd "$build/octave"
-  octave --no-gui --norc -q --eval "addpath('$root'); build_tickgen('$build/octave')"
+  octave --no-gui --norc -q --eval "addpath('$root/toolbox'); build_tickgen('$build/octave')"
   mkoctfile --mex "$root/bench/module_floor.cpp" -o module_floor.mex
 )
 

@@ -4,8 +4,8 @@
 %   octave-cli --no-history --no-init-file --quiet ../../bench/tickgen_trials_bench.m [quick]
 %
 % Run from the folder of the build's modules, so that its tickgen.mex and
-% tickgen_trials.mex come first on the path; the toolbox folder (the seeds'
-% guard) is found from this file's place.  bench/cell_floor.cpp is
+% tickgen_trials.mex come first on the path; the seeds' guard
+% tickgen_rng_guard.m lies beside them.  bench/cell_floor.cpp is
 % compiled into a temporary folder with mkoctfile --mex.  In one Octave
 % process, each repetition runs the variants of a case one after another,
 % so that its ratios compare runs made under the same load; times are
@@ -92,7 +92,6 @@ end
 args = argv();
 if numel(args) >= 1 && strcmp(args{1}, 'peak')
   addpath(args{4});
-  addpath(fullfile(fileparts(fileparts(mfilename('fullpath'))), 'toolbox'));
   peak(args{2}, str2double(args{3}));
   return
 end
@@ -101,7 +100,6 @@ if exist('tickgen_trials') ~= 3
   error('Run from the folder that holds the build''s tickgen_trials.mex (build/octave).');
 end
 here = fileparts(mfilename('fullpath'));
-addpath(fullfile(fileparts(here), 'toolbox'));  % tickgen_rng_guard, for the seeds
 floorDir = tempname();
 mkdir(floorDir);
 mkoctfile('--mex', fullfile(here, 'cell_floor.cpp'), '-o', fullfile(floorDir, 'cell_floor'));

@@ -62,7 +62,7 @@ if(MINGW)
 endif()
 install(FILES host/include/host.h host/include/mex.h host/include/matrix.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tickgen)
-install(FILES tickgen.m toolbox/tickgen_trials.m toolbox/tickgen_rng_guard.m
+install(FILES toolbox/tickgen.m toolbox/tickgen_trials.m toolbox/tickgen_rng_guard.m
   DESTINATION ${CMAKE_INSTALL_DATADIR}/tickgen)
 install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -76,22 +76,10 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/tickgenConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/tickgenConfig.cmake ${PROJECT_BINARY_DIR}/tickgenConfigVersion.cmake
   DESTINATION ${TICKGEN_INSTALL_CMAKEDIR})
 
-# The Octave package.  The packaging script reads the version and the
-# module's source list from the file written here, the same ones this
-# build uses.
+# The Octave package, written from the sources alone (`make dist` runs the
+# same script without a build).
 set(TICKGEN_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Folder the dist target writes the Octave package into")
-set(TICKGEN_DIST_CONFIG ${PROJECT_BINARY_DIR}/tickgen-dist.cmake)
-set(sources)
-foreach(path ${TICKGEN_MODULE_SOURCES})
-  file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
-  list(APPEND sources ${path})
-endforeach()
-file(WRITE ${TICKGEN_DIST_CONFIG}
-  "set(SOURCE_DIR [==[${PROJECT_SOURCE_DIR}]==])\n"
-  "set(VERSION ${PROJECT_VERSION})\n"
-  "set(MODULE_SOURCES ${sources})\n")
 add_custom_target(dist
-  COMMAND ${CMAKE_COMMAND} -DCONFIG=${TICKGEN_DIST_CONFIG} -DOUT_DIR=${TICKGEN_DIST_DIR}
-          -P ${PROJECT_SOURCE_DIR}/packaging/make-dist.cmake
+  COMMAND ${CMAKE_COMMAND} -DOUT_DIR=${TICKGEN_DIST_DIR} -P ${PROJECT_SOURCE_DIR}/packaging/make-dist.cmake
   COMMENT "Writing the Octave package tickgen-${PROJECT_VERSION}.tar.gz"
   VERBATIM)

@@ -13,7 +13,11 @@
  * The gateway: nlhs results asked for (not looked at), plhs their slots,
  * nrhs arguments in prhs.  It checks the arguments in a fixed order
  * (arguments.cpp), then runs set-up, the method and the hand-over of the
- * result. */
+ * result.
+ *
+ * Every error carries an identifier tickgen:<cause>, one per message, and
+ * the warning one too; help tickgen lists them.  Callers match both the
+ * identifiers and the message texts exactly, so neither may change. */
 #include "arguments.h"
 #include "mex.h"
 #include "request.h"

@@ -71,7 +71,8 @@ void startPooledRun(UniformPool *p, EventStore *s, UniformBatch *b, const StoreP
   s->Nout = 0;
   if (s->slots < s->NoutMax) { /* the block only grows, so it soon holds every run's first capacity */
     double *grown = (double *)mxRealloc(s->times, (size_t)s->NoutMax * sizeof(double));
-    if (grown == NULL) mexErrMsgTxt("Out of Memory"); /* the old block stays with the host */
+    if (grown == NULL)
+      mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); /* the old block stays with the host */
     s->times = grown;
     s->slots = s->NoutMax;
   }

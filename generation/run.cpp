@@ -52,7 +52,8 @@ static void fetchBatch(UniformBatch *b, int32_t K) {
   b->batch = out[0];
   if (status != 0 || out[0] == NULL || !mxIsDouble(out[0]) || mxIsComplex(out[0]) || mxIsSparse(out[0]) ||
       mxGetNumberOfElements(out[0]) != (size_t)K || mxGetPr(out[0]) == NULL)
-    mexErrMsgTxt("The host function rand must return a real double array of the requested size.");
+    mexErrMsgIdAndTxt("tickgen:badRandResult",
+                      "The host function rand must return a real double array of the requested size.");
   b->U = mxGetPr(out[0]);
   b->pos = 0;
 }
@@ -61,11 +62,11 @@ void planStore(StorePlan *plan, const SimulationRequest *req) {
   /* The double-precision count first, then the single-precision capacity;
    * "approx" holds at most one event per sample, whatever the rate. */
   if (req->method != Approx && !(expectedEvents(req) < COUNT_BOUND))
-    mexErrMsgTxt("The expected number of events is too large.");
+    mexErrMsgIdAndTxt("tickgen:tooManyEvents", "The expected number of events is too large.");
   plan->meanRate = meanPositiveRate(req->rate, req->N);
   plan->NoutMax = estimateCapacity(ceil(plan->meanRate * req->T));
   if (plan->NoutMax < 0 || !fitsBlock(plan->NoutMax))
-    mexErrMsgTxt("The expected number of events is too large.");
+    mexErrMsgIdAndTxt("tickgen:tooManyEvents", "The expected number of events is too large.");
   plan->first = (req->method == Approx) ? req->N : plan->NoutMax;
 }
 
@@ -90,11 +91,12 @@ void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
 int32_t growStore(EventStore *s, double T, double tLast) {
   const int32_t increment = estimateCapacity(s->meanRate * (T - tLast));
   if (increment < 0 || increment > INT32_MAX - s->NoutMax || !fitsBlock(s->NoutMax + increment))
-    mexErrMsgTxt("Out of Memory");
+    mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
   s->NoutMax += increment;
   if (s->NoutMax <= s->slots) return increment; /* a reused block may hold it already */
   double *grown = (double *)mxRealloc(s->times, (size_t)s->NoutMax * sizeof(double));
-  if (grown == NULL) mexErrMsgTxt("Out of Memory"); /* the old block stays with the host */
+  if (grown == NULL)
+    mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); /* the old block stays with the host */
   s->times = grown;
   s->slots = s->NoutMax;
   return increment;
@@ -123,9 +125,13 @@ void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
   }
 
   double *exact = (double *)mxRealloc(s->times, (size_t)s->Nout * sizeof(double));
-  if (exact == NULL) { /* keep the full block, its unused tail marked NaN */
+  /* Should the block not shrink, keep it whole, its unused tail marked NaN.
+   * Octave would show the warning after "tickgen: ", being identified, but
+   * its allocator does not fail to shrink a block, so it is never seen there. */
+  if (exact == NULL) {
     mexPrintf("Nout = %d; NoutMax = %d\n", (int)s->Nout, (int)s->NoutMax);
-    mexWarnMsgTxt("Unable to deallocate the unused portion of memory in the output array.");
+    mexWarnMsgIdAndTxt("tickgen:shrinkFailed",
+                       "Unable to deallocate the unused portion of memory in the output array.");
     const double nan = mxGetNaN();
     for (int32_t i = s->Nout; i < s->NoutMax; i++) s->times[i] = nan;
     s->Nout = s->NoutMax;
@@ -165,14 +171,15 @@ void openFlat(FlatResult *f, double expected) {
 
 /* Grows both blocks to hold `need` events, by half again at least. */
 static void growFlat(FlatResult *f, size_t need) {
-  if (need > flatLimit()) mexErrMsgTxt("Out of Memory");
+  if (need > flatLimit()) mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
   size_t slots = f->slots + f->slots / 2;
   if (slots < need || slots > flatLimit()) slots = need;
   double *times = (double *)mxRealloc(f->times, slots * sizeof(double));
-  if (times == NULL) mexErrMsgTxt("Out of Memory"); /* the old blocks stay with the host */
+  if (times == NULL)
+    mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); /* the old blocks stay with the host */
   f->times = times;
   double *trials = (double *)mxRealloc(f->trials, slots * sizeof(double));
-  if (trials == NULL) mexErrMsgTxt("Out of Memory");
+  if (trials == NULL) mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
   f->trials = trials;
   f->slots = slots;
 }

@@ -1,52 +1,107 @@
-# Writes the Octave package tickgen-<version>.tar.gz into OUT_DIR:
+# Writes the Octave package tickgen-<version>.tar.gz, for pkg install:
 #
-#   cmake -DCONFIG=<build>/tickgen-dist.cmake -DOUT_DIR=<folder> -P make-dist.cmake
+#   cmake [-DOUT_DIR=<folder>] -P packaging/make-dist.cmake
 #
-# CONFIG is written by the build (cmake/Install.cmake) and sets SOURCE_DIR,
-# VERSION and MODULE_SOURCES, so the package carries the version and the
-# source list the build itself uses.  The package holds DESCRIPTION,
-# COPYING, INDEX, NEWS, inst/ with the help texts tickgen.m and
-# tickgen_trials.m and the helper tickgen_rng_guard.m, and src/ with the
-# modules' sources and a Makefile that builds each module with
-# `mkoctfile --mex`.
-# DESCRIPTION's date is today (UTC), or SOURCE_DATE_EPOCH when that is set.
+# It needs CMake alone, and no build: everything comes from the sources.
+# The version is the project() line's of CMakeLists.txt, the release date
+# that version's line in CHANGELOG.md, "## <version> (<YYYY-MM-DD>)"; the
+# modules and their sources follow the rule of cmake/ModuleSources.cmake.
+# OUT_DIR defaults to dist/ in the sources.
+#
+# The package holds
+#   DESCRIPTION, COPYING (LICENSE), INDEX (every function) and NEWS (the
+#     user's part of CHANGELOG.md: each release up to this one, without its
+#     "### For developers" list);
+#   inst/ with the .m files of toolbox/ but build_tickgen (which builds
+#     from a checkout) and the modules' help files;
+#   src/ with the modules' sources and headers in their folders, each
+#     module's help file and doc.info in help/, and a Makefile that builds
+#     each module with `mkoctfile --mex` into the architecture-dependent
+#     folder, its help file and doc.info beside it.
 cmake_minimum_required(VERSION 3.16)
 
-if(NOT CONFIG OR NOT OUT_DIR)
-  message(FATAL_ERROR "usage: cmake -DCONFIG=<tickgen-dist.cmake> -DOUT_DIR=<folder> -P make-dist.cmake")
-endif()
-include(${CONFIG})
 set(here ${CMAKE_CURRENT_LIST_DIR})
+get_filename_component(SOURCE_DIR ${here}/.. ABSOLUTE)
+if(NOT OUT_DIR)
+  set(OUT_DIR ${SOURCE_DIR}/dist)
+endif()
+get_filename_component(OUT_DIR ${OUT_DIR} ABSOLUTE)
+include(${SOURCE_DIR}/cmake/ModuleSources.cmake)
+include(${here}/doc-info.cmake)
 
-set(inst tickgen.m toolbox/tickgen_trials.m toolbox/tickgen_rng_guard.m)
-foreach(required LICENSE CHANGELOG.md ${inst})
-  if(NOT EXISTS ${SOURCE_DIR}/${required})
-    message(FATAL_ERROR "the package needs ${required} at the top of the repository")
+file(READ ${SOURCE_DIR}/CMakeLists.txt top)
+if(NOT top MATCHES "project\\(tickgen VERSION ([0-9]+\\.[0-9]+\\.[0-9]+)")
+  message(FATAL_ERROR "no version in the project() line of CMakeLists.txt")
+endif()
+set(VERSION ${CMAKE_MATCH_1})
+
+# The release notes: CHANGELOG.md's sections from this version's down.
+file(READ ${SOURCE_DIR}/CHANGELOG.md log)
+string(REPLACE "." "\\." version_pattern ${VERSION})
+if(NOT log MATCHES "\n## ${version_pattern} \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)\n")
+  message(FATAL_ERROR "CHANGELOG.md has no release line \"## ${VERSION} (YYYY-MM-DD)\"; the package's date comes from it")
+endif()
+set(DATE ${CMAKE_MATCH_1})
+string(FIND "${log}" "\n## ${VERSION} (" at)
+math(EXPR at "${at} + 1")
+string(SUBSTRING "${log}" ${at} -1 log)
+set(news "")
+while(NOT log STREQUAL "")
+  string(FIND "${log}" "\n## " next)
+  if(next GREATER -1)
+    string(SUBSTRING "${log}" 0 ${next} section)
+    math(EXPR next "${next} + 1")
+    string(SUBSTRING "${log}" ${next} -1 log)
+  else()
+    set(section "${log}")
+    set(log "")
   endif()
-endforeach()
+  string(FIND "${section}" "\n### For developers" developers)
+  if(developers GREATER -1)
+    string(SUBSTRING "${section}" 0 ${developers} section)
+  endif()
+  string(REGEX MATCH "^## ([^\n]*)\n" heading "${section}")
+  set(title "tickgen ${CMAKE_MATCH_1}")
+  string(LENGTH "${title}" length)
+  string(REPEAT "=" ${length} rule)
+  string(REGEX REPLACE "^## [^\n]*\n" "" section "${section}")
+  string(REPLACE "`" "" section "${section}")
+  string(STRIP "${section}" section)
+  string(APPEND news "${title}\n${rule}\n\n${section}\n\n")
+endwhile()
 
 set(name tickgen-${VERSION})
-get_filename_component(OUT_DIR ${OUT_DIR} ABSOLUTE)
 set(stage ${OUT_DIR}/${name}.stage)
 set(pkg ${stage}/${name})
 file(REMOVE_RECURSE ${stage})
 
-string(TIMESTAMP DATE "%Y-%m-%d" UTC)
-configure_file(${here}/DESCRIPTION.in ${pkg}/DESCRIPTION @ONLY)
-configure_file(${here}/INDEX ${pkg}/INDEX COPYONLY)
-configure_file(${SOURCE_DIR}/LICENSE ${pkg}/COPYING COPYONLY)
-configure_file(${SOURCE_DIR}/CHANGELOG.md ${pkg}/NEWS COPYONLY)
-foreach(file ${inst})
-  get_filename_component(file_name ${file} NAME)
-  configure_file(${SOURCE_DIR}/${file} ${pkg}/inst/${file_name} COPYONLY)
+tickgen_module_sources(${SOURCE_DIR} module_sources shared_sources)
+set(modules)
+set(help_files)
+foreach(src ${module_sources})
+  get_filename_component(module ${src} NAME_WE)
+  set(help ${SOURCE_DIR}/toolbox/${module}.m)
+  if(NOT EXISTS ${help})
+    message(FATAL_ERROR "the module ${module} has no help file toolbox/${module}.m")
+  endif()
+  list(APPEND modules ${module})
+  list(APPEND help_files ${help})
+  configure_file(${help} ${pkg}/src/help/${module}.m COPYONLY)
 endforeach()
+tickgen_write_doc_info(${pkg}/src/help/doc.info ${help_files})
 
-# The module's sources keep their folders; each folder's headers come along.
+# Sources keep their folders; each folder's headers come along.
+set(shared)
 set(dirs)
-foreach(src ${MODULE_SOURCES})
-  configure_file(${SOURCE_DIR}/${src} ${pkg}/src/${src} COPYONLY)
-  get_filename_component(dir ${src} DIRECTORY)
+foreach(src ${module_sources} ${shared_sources})
+  file(RELATIVE_PATH path ${SOURCE_DIR} ${src})
+  configure_file(${src} ${pkg}/src/${path} COPYONLY)
+  get_filename_component(dir ${path} DIRECTORY)
   list(APPEND dirs ${dir})
+endforeach()
+foreach(src ${shared_sources})
+  file(RELATIVE_PATH path ${SOURCE_DIR} ${src})
+  list(APPEND shared ${path})
 endforeach()
 list(REMOVE_DUPLICATES dirs)
 foreach(dir ${dirs})
@@ -56,8 +111,33 @@ foreach(dir ${dirs})
     configure_file(${h} ${pkg}/src/${dir}/${h_name} COPYONLY)
   endforeach()
 endforeach()
-configure_file(${here}/Makefile.in ${pkg}/src/Makefile COPYONLY)
+list(JOIN modules " " MODULES)
+list(JOIN shared " " SHARED)
+configure_file(${here}/Makefile.in ${pkg}/src/Makefile @ONLY)
 
+# The user-facing .m files; the public ones are the INDEX's functions with
+# the modules.
+file(GLOB_RECURSE toolbox_files RELATIVE ${SOURCE_DIR}/toolbox ${SOURCE_DIR}/toolbox/*.m)
+set(functions ${modules})
+foreach(file ${toolbox_files})
+  get_filename_component(function ${file} NAME_WE)
+  get_filename_component(dir ${file} DIRECTORY)
+  if(function STREQUAL "build_tickgen" OR function IN_LIST modules)
+    continue()
+  endif()
+  configure_file(${SOURCE_DIR}/toolbox/${file} ${pkg}/inst/${file} COPYONLY)
+  if(dir STREQUAL "")
+    list(APPEND functions ${function})
+  endif()
+endforeach()
+list(JOIN functions " " FUNCTIONS)
+
+configure_file(${here}/DESCRIPTION.in ${pkg}/DESCRIPTION @ONLY)
+configure_file(${here}/INDEX.in ${pkg}/INDEX @ONLY)
+configure_file(${SOURCE_DIR}/LICENSE ${pkg}/COPYING COPYONLY)
+file(WRITE ${pkg}/NEWS "${news}")
+
+file(MAKE_DIRECTORY ${OUT_DIR})
 set(tarball ${OUT_DIR}/${name}.tar.gz)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E tar cfz ${tarball} "--mtime=${DATE} 00:00:00 UTC" -- ${name}

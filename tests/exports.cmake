@@ -11,7 +11,7 @@ if(OCTAVE)
   file(REMOVE_RECURSE ${dir})
   execute_process(
     COMMAND ${OCTAVE} --no-history --no-init-file --quiet
-            --eval "addpath('${SOURCE_DIR}'); build_tickgen('${dir}')"
+            --eval "addpath('${SOURCE_DIR}/toolbox'); build_tickgen('${dir}')"
     RESULT_VARIABLE rc)
   foreach(module ${MODULE})
     if(NOT rc EQUAL 0 OR NOT EXISTS ${module})

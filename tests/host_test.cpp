@@ -1,9 +1,10 @@
 // The stand-in host itself: what the module's tests rely on it to show.
+#include "host.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "host.h"
 #include "support.h"
 
 namespace {
@@ -63,6 +64,93 @@ TEST(Host, SpotsMisuseAndWritesIntoArguments) {
   EXPECT_EQ(s.call(misbehave, 1, {arg.get()}).misuse.size(), 2u);
   gMode = 3;
   EXPECT_TRUE(s.call(misbehave, 1, {arg.get()}).argumentsChanged);
+}
+
+// Messages with an identifier show the same text as without one; the host
+// records the identifier beside it, and one that is not component:mnemonic
+// is a misuse.
+const char *gIdentifier = "";
+void speak(int, mxArray *plhs[], int nrhs, const mxArray *[]) {
+  mexWarnMsgIdAndTxt("probe:first", "warned %d time", 1);
+  mexWarnMsgTxt("plain");
+  if (nrhs > 0) mexErrMsgIdAndTxt(gIdentifier, "stopped at %s.", "the end");
+  plhs[0] = mxCreateDoubleMatrix(0, 0, mxREAL);
+}
+
+TEST(Host, RecordsIdentifiersBesideTheText) {
+  host::Session s;
+  host::Array arg = host::scalar(1);
+  host::CallResult warned = s.call(speak, 1, {});
+  EXPECT_TRUE(warned.ok);
+  EXPECT_EQ(warned.warnings, (std::vector<std::string>{"warned 1 time", "plain"}));
+  EXPECT_EQ(warned.warningIdentifiers, (std::vector<std::string>{"probe:first", ""}));
+  EXPECT_EQ(warned.identifier, "");
+
+  const struct {
+    const char *id;
+    bool wellFormed;
+  } ids[] = {{"tickgen:badRate", true}, {"a:b:c_1-2", true}, {"nocolon", false}, {":b", false}, {"a:", false},
+             {"a:1b", false},           {"a b:c", false},    {"", false}};
+  for (const auto &c : ids) {
+    SCOPED_TRACE(c.id);
+    gIdentifier = c.id;
+    host::CallResult r = s.call(speak, 1, {arg.get()});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.source, host::ErrorSource::Module);
+    EXPECT_EQ(r.error, "stopped at the end.");
+    EXPECT_EQ(r.identifier, c.id);
+    EXPECT_EQ(r.misuse.empty(), c.wellFormed);
+  }
+}
+
+// A MATLAB string object is a class of its own, not char; the host's
+// "char" turns a string array into a char matrix, one padded row per text.
+void toChar(int, mxArray *plhs[], int, const mxArray *prhs[]) {
+  mxArray *in[1] = {const_cast<mxArray *>(prhs[0])};
+  mexCallMATLAB(1, plhs, 1, in, "char");
+}
+
+TEST(Host, StringObjectsAreTheirOwnClassAndCharConvertsThem) {
+  host::Array one = host::stringObject("transform");
+  EXPECT_STREQ(mxGetClassName(one.get()), "string");
+  EXPECT_TRUE(mxIsClass(one.get(), "string"));
+  EXPECT_FALSE(mxIsChar(one.get()));
+  EXPECT_EQ(mxGetNumberOfElements(one.get()), 1u);
+  char buf[16];
+  EXPECT_NE(mxGetString(one.get(), buf, sizeof buf), 0);
+  host::Array text = host::string("transform");
+  EXPECT_TRUE(mxIsClass(text.get(), "char"));
+  EXPECT_FALSE(mxIsClass(text.get(), "string"));
+
+  const struct {
+    const char *name;
+    host::Array (*make)();
+    std::size_t m, n;
+    std::u16string columnMajor;
+  } cases[] = {
+      {"1x1", [] { return host::stringObject("integ&fire"); }, 1, 10, u"integ&fire"},
+      {"1x2",
+       [] {
+         return host::stringArray(1, 2, {u"ab", u"cde"});
+       },
+       2, 3, u"acbd e"},
+      {"empty text", [] { return host::stringObject(""); }, 1, 0, u""},
+      {"0x0", [] { return host::stringArray(0, 0, {}); }, 0, 0, u""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    host::Session s;
+    host::Array arg = c.make();
+    host::CallResult r = s.call(toChar, 1, {arg.get()});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.argumentsChanged);
+    const mxArray *out = r.outputs[0].get();
+    EXPECT_TRUE(mxIsChar(out));
+    EXPECT_EQ(mxGetM(out), c.m);
+    EXPECT_EQ(mxGetN(out), c.n);
+    const auto *chars = static_cast<const mxChar *>(mxGetData(out));
+    EXPECT_EQ(std::u16string(chars, chars + c.m * c.n), c.columnMajor);
+  }
 }
 
 TEST(Host, GetStringFailsWhenTheBufferIsTooSmall) {

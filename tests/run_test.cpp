@@ -9,6 +9,7 @@
 using host::Fallible;
 using support::args;
 using support::uniformFor;
+using support::messages::shown;
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST(Run, FailedGrowthEndsWithOutOfMemoryAndTheHostReclaimsAll) {
     s.setFaults({false, Fallible::GrowRealloc, nth, false});
     host::CallResult r = steadyFifty(s);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, support::messages::kOutOfMemory);
+    EXPECT_EQ(support::errorOf(r), shown(support::messages::kOutOfMemory));
     EXPECT_EQ(r.source, host::ErrorSource::Module);
     EXPECT_GT(r.leftoverBlocks + r.leftoverArrays, 0u);  // reclaimed by the host
   }
@@ -87,7 +88,7 @@ TEST(Run, FailedShrinkKeepsTheFullStoreWithANaNTail) {
   host::CallResult r = steadyFifty(s);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.printed, "Nout = 1000; NoutMax = 1075\n");
-  EXPECT_EQ(r.warnings, (std::vector<std::string>{support::messages::kShrinkWarning}));
+  EXPECT_EQ(support::warningsOf(r), (std::vector<std::string>{shown(support::messages::kShrinkWarning)}));
   const std::vector<double> t = support::times(r);
   ASSERT_EQ(t.size(), 1075u);
   for (std::size_t i = 0; i < t.size(); ++i) EXPECT_EQ(std::isnan(t[i]), i >= 1000) << "slot " << i;
@@ -125,7 +126,7 @@ TEST(Run, RefusesABatchThatIsNotWhatWasAskedFor) {
     });
     host::CallResult r = support::run(s, args(host::scalar(5), host::scalar(1)));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, support::messages::kBadRand);
+    EXPECT_EQ(support::errorOf(r), shown(support::messages::kBadRand));
   }
 }
 

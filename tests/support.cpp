@@ -64,12 +64,17 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 host::Array pair() { return host::row({5, 10}); }
 
-// A character row that may hold NULs, which host::string cannot.
-host::Array chars(const std::string &text) {
+// A character row that may hold NULs and 16-bit characters, which
+// host::string cannot.
+host::Array chars(const std::u16string &text) {
   host::Array a(mxCreateNumericMatrix(1, text.size(), mxCHAR_CLASS, mxREAL));
   auto *c = static_cast<mxChar *>(mxGetData(a.get()));
-  for (std::size_t i = 0; i < text.size(); ++i) c[i] = static_cast<unsigned char>(text[i]);
+  for (std::size_t i = 0; i < text.size(); ++i) c[i] = text[i];
   return a;
+}
+
+host::Array strings(std::size_t m, std::size_t n, const std::vector<std::u16string> &texts) {
+  return host::stringArray(m, n, texts);
 }
 
 }  // namespace
@@ -123,11 +128,40 @@ const std::vector<ErrorCase> &tickgenErrorCases() {
       {"empty method", [] { return args(pair(), host::scalar(0.1), host::string("")); }, kThird},
       {"11-character method", [] { return args(pair(), host::scalar(0.1), host::string("integ&fires")); },
        kThird},
+      {"16-bit character", [] { return args(pair(), host::scalar(0.1), chars(u"appro\u03b1")); },
+       kUnreadable},
       {"capital A", [] { return args(pair(), host::scalar(0.1), host::string("Approx")); }, kName},
       {"trailing blank", [] { return args(pair(), host::scalar(0.1), host::string("approx ")); }, kName},
       {"prefix", [] { return args(pair(), host::scalar(0.1), host::string("integ")); }, kName},
-      {"NUL after a name", [] { return args(pair(), host::scalar(0.1), chars(std::string("approx\0x", 8))); },
+      {"NUL after a name",
+       [] { return args(pair(), host::scalar(0.1), chars(std::u16string(u"approx\0x", 8))); }, kName},
+      // MATLAB string objects: a 1x1 one is read as its text; any other
+      // size, or a text that names no method, keeps the char messages.
+      {"1x2 string array",
+       [] {
+         return args(pair(), host::scalar(0.1), strings(1, 2, {u"approx", u"approx"}));
+       },
+       kThird},
+      {"0x0 string array", [] { return args(pair(), host::scalar(0.1), strings(0, 0, {})); }, kThird},
+      {"empty string", [] { return args(pair(), host::scalar(0.1), host::stringObject("")); }, kThird},
+      {"11-character string",
+       [] { return args(pair(), host::scalar(0.1), host::stringObject("integ&fires")); }, kThird},
+      {"string with a 16-bit character",
+       [] { return args(pair(), host::scalar(0.1), strings(1, 1, {u"appro\u03b1"})); }, kUnreadable},
+      {"string, capital A", [] { return args(pair(), host::scalar(0.1), host::stringObject("Approx")); },
        kName},
+      {"string with a NUL after a name",
+       [] { return args(pair(), host::scalar(0.1), strings(1, 1, {std::u16string(u"approx\0x", 8)})); },
+       kName},
+      {"string, then a 1x2 period",
+       [] {
+         return args(pair(), host::row({0.1, 0.2}), host::stringObject("transform"));
+       },
+       kSecond},
+      {"scalar rate with a string method",
+       [] { return args(host::scalar(5), host::scalar(1), host::stringObject("approx")); }, kScalarThird},
+      {"string rate", [] { return args(host::stringObject("5"), host::scalar(1)); }, kFirst},
+      {"string time", [] { return args(host::scalar(5), host::stringObject("1")); }, kSecond},
       {"valid name, then a 1x2 period",
        [] {
          return args(pair(), host::row({0.1, 0.2}), host::string("transform"));

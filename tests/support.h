@@ -13,28 +13,67 @@
 
 namespace support {
 
-// The module's messages, which callers match exactly (doubled word included).
+// The module's messages with their identifiers, which callers match
+// exactly (doubled word included).
 namespace messages {
-inline constexpr char kNargs[] = "Requires two or three input arguments.";
-inline constexpr char kFirst[] = "The first argument must be a real, double-precision scalar or vector.";
-inline constexpr char kTooManySamples[] = "The rate has too many samples.";
-inline constexpr char kScalarThird[] = "Exactly two input arguments required if 'rate' is a scalar.";
-inline constexpr char kSecond[] = "The second argument must be a real, double-precision scalar.";
-inline constexpr char kTime[] = "The simulation time must be greater than zero.";
-inline constexpr char kTimeFinite[] = "The simulation time must be finite.";
-inline constexpr char kThird[] = "The third argument argument must be a valid method string.";
-inline constexpr char kUnreadable[] = "Could not read the method type string.";
-inline constexpr char kName[] = "Invalid method type.";
-inline constexpr char kPeriod[] = "The rate function sampling period must be greater than zero.";
-inline constexpr char kPeriodFinite[] = "The rate function sampling period must be finite.";
-inline constexpr char kRateFinite[] = "The rate must be finite.";
-inline constexpr char kTooLarge[] = "The expected number of events is too large.";
-inline constexpr char kOutOfMemory[] = "Out of Memory";
-inline constexpr char kBadRand[] =
-    "The host function rand must return a real double array of the requested size.";
-inline constexpr char kShrinkWarning[] =
-    "Unable to deallocate the unused portion of memory in the output array.";
+struct Message {
+  const char *identifier;  // tickgen:<cause>; empty for the host's own errors
+  const char *text;
+};
+inline constexpr Message kNargs{"tickgen:argumentCount", "Requires two or three input arguments."};
+inline constexpr Message kFirst{"tickgen:badRate",
+                                "The first argument must be a real, double-precision scalar or vector."};
+inline constexpr Message kTooManySamples{"tickgen:tooManySamples", "The rate has too many samples."};
+inline constexpr Message kScalarThird{"tickgen:methodWithScalarRate",
+                                      "Exactly two input arguments required if 'rate' is a scalar."};
+inline constexpr Message kSecond{"tickgen:badSecondArgument",
+                                 "The second argument must be a real, double-precision scalar."};
+inline constexpr Message kTime{"tickgen:nonPositiveTime", "The simulation time must be greater than zero."};
+inline constexpr Message kTimeFinite{"tickgen:infiniteTime", "The simulation time must be finite."};
+inline constexpr Message kThird{"tickgen:badMethodArgument",
+                                "The third argument argument must be a valid method string."};
+inline constexpr Message kUnreadable{"tickgen:unreadableMethod", "Could not read the method type string."};
+inline constexpr Message kName{"tickgen:unknownMethod", "Invalid method type."};
+inline constexpr Message kPeriod{"tickgen:nonPositivePeriod",
+                                 "The rate function sampling period must be greater than zero."};
+inline constexpr Message kPeriodFinite{"tickgen:infinitePeriod",
+                                       "The rate function sampling period must be finite."};
+inline constexpr Message kRateFinite{"tickgen:nonFiniteRate", "The rate must be finite."};
+inline constexpr Message kTooLarge{"tickgen:tooManyEvents", "The expected number of events is too large."};
+inline constexpr Message kOutOfMemory{"tickgen:outOfMemory", "Out of Memory"};
+inline constexpr Message kBadRand{
+    "tickgen:badRandResult", "The host function rand must return a real double array of the requested size."};
+inline constexpr Message kShrinkWarning{
+    "tickgen:shrinkFailed", "Unable to deallocate the unused portion of memory in the output array."};
+
+// tickgen_trials' own messages; the arguments it shares with tickgen keep
+// tickgen's above.
+inline constexpr Message kTrialsOutputs{"tickgen_trials:outputCount", "Requires at most two output arguments."};
+inline constexpr Message kTrialsInputs{"tickgen_trials:argumentCount", "Requires at least three input arguments."};
+inline constexpr Message kTrialCount{"tickgen_trials:badTrialCount",
+                                     "The number of trials must be an integer scalar from 0 to 2^31 - 1."};
+inline constexpr Message kSeeds{"tickgen_trials:badSeeds",
+                                "The seeds must be one integer from 0 to 2^32 - 1 for each trial."};
+inline constexpr Message kRateColumns{"tickgen_trials:rateColumns",
+                                      "The rate matrix must have one column per trial."};
+inline constexpr Message kBadRng{
+    "tickgen_trials:badRngResult",
+    "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
+
+// "[identifier] text", so that one comparison checks both and shows both.
+inline std::string shown(const Message &m) { return "[" + std::string(m.identifier) + "] " + m.text; }
 }  // namespace messages
+
+// The error a call ended with, and each warning it gave, as shown() shows
+// a message.
+inline std::string errorOf(const host::CallResult &r) { return "[" + r.identifier + "] " + r.error; }
+inline std::vector<std::string> warningsOf(const host::CallResult &r) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < r.warnings.size(); ++i)
+    out.push_back("[" + (i < r.warningIdentifiers.size() ? r.warningIdentifiers[i] : "?") + "] " +
+                  r.warnings[i]);
+  return out;
+}
 
 // The built module files, opened from beside the test program.
 host::MexEntry tickgen();
@@ -53,7 +92,7 @@ inline host::CallResult run(host::Session &s, std::vector<host::Array> args, int
 struct ErrorCase {
   const char *name;
   std::function<std::vector<host::Array>()> make;
-  const char *message;
+  messages::Message message;
 };
 // Every argument error of tickgen, one case or more per message.
 const std::vector<ErrorCase> &tickgenErrorCases();

@@ -22,6 +22,7 @@ using support::args;
 using support::uniformFor;
 using support::messages::kOutOfMemory;
 using support::messages::kShrinkWarning;
+using support::messages::shown;
 
 namespace {
 
@@ -70,6 +71,14 @@ const std::vector<Input> &inputs() {
          std::vector<double> rate(1000, 10.0);
          rate[7] = -30;
          return args(host::row(rate), host::scalar(0.01), method("transform"));
+       }},
+      // The name reaches the module as a MATLAB string object: the host's
+      // "char" runs first, and may fail like any host call.
+      {"transform named by a string object", 3,
+       [](host::Session &s) { s.script(std::vector<double>(5000, uniformFor(0.25))); },
+       [] {
+         return args(host::row(std::vector<double>(1000, 10.0)), host::scalar(0.01),
+                     host::stringObject("transform"));
        }},
       {"integ&fire, steady thresholds", 3,
        [](host::Session &s) { s.script(std::vector<double>(5000, uniformFor(0.25))); },
@@ -193,7 +202,7 @@ void expectOutcome(const Input &in, const host::CallResult &r, const host::CallR
     case Fallible::GrowRealloc:
       EXPECT_FALSE(r.ok);
       EXPECT_EQ(r.source, ErrorSource::Module);
-      EXPECT_EQ(r.error, kOutOfMemory);
+      EXPECT_EQ(support::errorOf(r), shown(kOutOfMemory));
       EXPECT_EQ(r.fallibleTotal, k) << "the call went on after the failed growth";
       break;
     case Fallible::Calloc:
@@ -224,7 +233,7 @@ void expectOutcome(const Input &in, const host::CallResult &r, const host::CallR
       // The diagnostic line and the warning come first in either mode.
       const std::string line = "Nout = " + std::to_string(cleanTimes.size()) + "; NoutMax = ";
       EXPECT_EQ(r.printed.compare(0, line.size(), line), 0) << r.printed;
-      EXPECT_EQ(r.warnings, std::vector<std::string>{kShrinkWarning});
+      EXPECT_EQ(support::warningsOf(r), std::vector<std::string>{shown(kShrinkWarning)});
       if (persistent) {  // the result's own array cannot be made either
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.source, ErrorSource::Host);

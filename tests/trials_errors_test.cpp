@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "support.h"
@@ -16,11 +17,10 @@ using namespace support::messages;
 
 namespace {
 
-constexpr char kOutputs[] = "Requires at most two output arguments.";
-constexpr char kInputs[] = "Requires at least three input arguments.";
-constexpr char kTrials[] = "The number of trials must be an integer scalar from 0 to 2^31 - 1.";
-constexpr char kSeeds[] = "The seeds must be one integer from 0 to 2^32 - 1 for each trial.";
-constexpr char kColumns[] = "The rate matrix must have one column per trial.";
+const Message kOutputs = kTrialsOutputs;
+const Message kInputs = kTrialsInputs;
+const Message kTrials = kTrialCount;
+const Message kColumns = kRateColumns;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -29,7 +29,7 @@ struct Case {
   const char *name;
   int nlhs;
   std::function<std::vector<Array>()> make;
-  const char *message;
+  Message message;
 };
 
 Array seeds(std::vector<double> s) { return host::row(s); }
@@ -159,15 +159,28 @@ TEST(TrialsErrors, EachMalformedCallEndsWithItsMessageAndDrawsNothing) {
     host::CallResult r = support::run(support::tickgenTrials(), s, c.make(), c.nlhs);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.source, host::ErrorSource::Module);
-    EXPECT_EQ(r.error, c.message);
+    EXPECT_EQ(support::errorOf(r), shown(c.message));
     EXPECT_TRUE(r.randSizes.empty());
     EXPECT_EQ(r.calls(host::Fallible::CallFunction), 0) << "called the host";
   }
 }
 
+// Makes the host's "rng" and "tickgen_rng_guard" note each call and end
+// it, so that a test sees whether the generator was touched.  (A string
+// method calls the host's "char", which is no generator.)
+std::shared_ptr<std::vector<std::string>> recordGeneratorCalls(host::Session &s) {
+  auto called = std::make_shared<std::vector<std::string>>();
+  for (const char *fn : {"rng", "tickgen_rng_guard"})
+    s.define(fn, [called, fn](int, mxArray *[], int, mxArray *[]) {
+      called->emplace_back(fn);
+      host::fail("the generator was touched");
+    });
+  return called;
+}
+
 // Every tickgen error, with its arguments after K (and after them the
-// seeds, which change nothing): the same message as tickgen's, before any
-// number is drawn.  Calls with fewer than two tickgen arguments are short
+// seeds, which change nothing): the same message and identifier as
+// tickgen's, before any number is drawn or the generator touched.  Calls with fewer than two tickgen arguments are short
 // of tickgen_trials' own count (with seeds they are other calls, checked
 // above); a 2x2 rate is a matrix of one rate per trial.
 TEST(TrialsErrors, TickgensChecksKeepTheirMessagesAndOrder) {
@@ -185,11 +198,12 @@ TEST(TrialsErrors, TickgensChecksKeepTheirMessagesAndOrder) {
         a.push_back(seeds({7, 8}));
       }
       host::Session s(1);
+      const auto calledGenerator = recordGeneratorCalls(s);
       host::CallResult r = support::run(support::tickgenTrials(), s, std::move(a));
       EXPECT_FALSE(r.ok);
-      EXPECT_EQ(r.error, short_ ? kInputs : c.message) << (withSeeds ? "with seeds" : "");
+      EXPECT_EQ(support::errorOf(r), shown(short_ ? kInputs : c.message)) << (withSeeds ? "with seeds" : "");
       EXPECT_TRUE(r.randSizes.empty());
-      EXPECT_EQ(r.calls(host::Fallible::CallFunction), 0) << "called the host";
+      EXPECT_EQ(*calledGenerator, std::vector<std::string>{}) << (withSeeds ? "with seeds" : "");
     }
   }
 }

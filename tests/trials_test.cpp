@@ -370,4 +370,28 @@ TEST(Trials, TheHostsStreamIsLeftAloneWhenNoTrialDraws) {
   }
 }
 
+// A method given as a MATLAB string object reads as its char text, as in
+// tickgen: the same trains and the same numbers drawn, seeded or not.
+TEST(Trials, AStringMethodGivesTheTrainsOfItsCharText) {
+  const std::vector<double> rate = sine(300, 60, 40, 100);
+  for (const char *name : {"approx", "transform", "integ&fire"}) {
+    for (bool seeded : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (seeded ? ", seeded" : ""));
+      auto call = [&](host::Array method) {
+        std::vector<host::Array> a = args(host::scalar(4), host::row(rate), host::scalar(0.01), std::move(method));
+        if (seeded) {
+          a.push_back(host::string("Seeds"));
+          a.push_back(host::row({3, 1, 4, 1}));
+        }
+        host::Session s(6);
+        return support::run(support::tickgenTrials(), s, std::move(a));
+      };
+      host::CallResult chars = call(host::string(name)), strings = call(host::stringObject(name));
+      ASSERT_TRUE(strings.ok) << strings.error;
+      EXPECT_EQ(strings.randSizes, chars.randSizes);
+      EXPECT_EQ(support::trains(strings.outputs[0].get()), support::trains(chars.outputs[0].get()));
+    }
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 using support::args;
 using support::messages::kOutOfMemory;
 using support::messages::kTooLarge;
+using support::messages::shown;
 
 namespace {
 
@@ -22,24 +23,29 @@ struct CallCase {
   const char *name;
   std::function<std::vector<host::Array>()> make;
   host::ErrorSource source;
-  const char *message;
+  support::messages::Message message;
 };
 
 TEST(Limits32, InitialCapacityBeyond32BitBytesIsRefused) {
   if (!kSize32) GTEST_SKIP() << "size_t holds these byte counts in this build";
   const CallCase cases[] = {
       // 8 x 6e8 bytes would wrap to a block of about 505 MB.
-      {"6e8 events", [] { return args(host::scalar(6e8), host::scalar(1)); }, host::ErrorSource::Module, kTooLarge},
-      // 8 x 2^29 is exactly 2^32: it would wrap to 0 bytes.
-      {"2^29 events", [] { return args(host::scalar(536870912), host::scalar(1)); }, host::ErrorSource::Module,
+      {"6e8 events", [] { return args(host::scalar(6e8), host::scalar(1)); }, host::ErrorSource::Module,
        kTooLarge},
+      // 8 x 2^29 is exactly 2^32: it would wrap to 0 bytes.
+      {"2^29 events", [] { return args(host::scalar(536870912), host::scalar(1)); },
+       host::ErrorSource::Module, kTooLarge},
       {"6e8 events from samples",
-       [] { return args(host::row({6e8, 6e8}), host::scalar(0.5), host::string("transform")); },
+       [] {
+         return args(host::row({6e8, 6e8}), host::scalar(0.5), host::string("transform"));
+       },
        host::ErrorSource::Module, kTooLarge},
       // The largest single-precision count below 2^29: its byte count fits,
       // and the host then fails to find 4 GB in a 32-bit address space.
-      {"2^29 - 32 events", [] { return args(host::scalar(536870880), host::scalar(1)); }, host::ErrorSource::Host,
-       "Out of memory: the host could not allocate the block."},
+      {"2^29 - 32 events",
+       [] { return args(host::scalar(536870880), host::scalar(1)); },
+       host::ErrorSource::Host,
+       {"", "Out of memory: the host could not allocate the block."}},
   };
   for (const CallCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,7 +53,7 @@ TEST(Limits32, InitialCapacityBeyond32BitBytesIsRefused) {
     const host::CallResult r = support::run(s, c.make());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.source, c.source);
-    EXPECT_EQ(r.error, c.message);
+    EXPECT_EQ(support::errorOf(r), shown(c.message));
     EXPECT_TRUE(r.randSizes.empty()) << "asked the host for numbers before the store existed";
   }
 }
@@ -83,7 +89,7 @@ TEST(Limits32, GrowthBeyond32BitBytesEndsWithOutOfMemory) {
     const host::CallResult r = s.call(growFullStore, 1, {});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.source, host::ErrorSource::Module);
-    EXPECT_EQ(r.error, kOutOfMemory);
+    EXPECT_EQ(support::errorOf(r), shown(kOutOfMemory));
     EXPECT_EQ(r.calls(host::Fallible::GrowRealloc), 0) << "asked the host for the wrapped size";
     EXPECT_EQ(r.leftoverBlocks, 1u);  // the store's block, reclaimed by the host
     EXPECT_EQ(host::liveBlockCount(), blocksBefore);

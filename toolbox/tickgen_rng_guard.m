@@ -1,5 +1,5 @@
 function guard = tickgen_rng_guard(saved)
-%TICKGEN_RNG_GUARD  A guard that puts a saved random generator state back.
+% A guard that puts a saved random generator state back.
 %   GUARD = TICKGEN_RNG_GUARD(SAVED) returns an onCleanup object that calls
 %   RNG(SAVED) when it is destroyed.  SAVED is a state from S = RNG().
 %
@@ -10,6 +10,6 @@ function guard = tickgen_rng_guard(saved)
 %   must sit in a folder on the path, beside tickgen_trials: the module
 %   cannot call a function in a private folder.
 %
-%   See also TICKGEN_TRIALS, RNG, ONCLEANUP.
+%   See also tickgen_trials, rng, onCleanup.
 guard = onCleanup(@() rng(saved));
 end

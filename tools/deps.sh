@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The one map from each test suite to the Debian packages it needs, and the
-# one rule for a suite whose tools are missing: it is skipped with the
-# command that enables it, except under CI (CI=true), where that is an error.
+# The one map from each test suite, and each make target that needs less
+# than all of them, to the Debian packages it needs, and the one rule for a
+# suite whose tools are missing: it is skipped with the command that
+# enables it, except under CI (CI=true), where that is an error.
 #
 #   tools/deps.sh [SUITE...]        check the suites (default: all), and install
 #                                   what is missing when root; otherwise name
@@ -25,6 +26,8 @@ SUITES=(
   "statistics|statistics|libboost-dev"
   "valgrind|memory checks|valgrind"
   "bench|benchmarks|libbenchmark-dev gnuplot-nox"
+  "demo|demo|cmake g++ make octave liboctave-dev gnuplot-nox"
+  "dist|Octave package|cmake"
 )
 
 # Looks a suite up: sets title and packages, or fails for an unknown name.

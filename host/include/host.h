@@ -32,12 +32,21 @@ Array row(const std::vector<double> &values);
 Array column(const std::vector<double> &values);
 Array matrix(std::size_t m, std::size_t n, const std::vector<double> &columnMajor);
 Array complexRow(const std::vector<double> &re, const std::vector<double> &im);
+// A char row of 8-bit text: what '...' makes (and "..." in Octave).
 Array string(const std::string &text);
+// A MATLAB string object: "..." in MATLAB.  Its class is "string", it is
+// not char, each element holds one text, and the host function "char"
+// turns it into a char array.  stringObject makes a 1x1 one of 8-bit text;
+// stringArray an m-by-n one from its texts in column-major order.
+Array stringObject(const std::string &text);
+Array stringArray(std::size_t m, std::size_t n, const std::vector<std::u16string> &columnMajor);
 Array int32Row(const std::vector<int32_t> &values);
 // An m-by-n sparse double array holding `value` at each (row, col) given.
 Array sparse(std::size_t m, std::size_t n,
              const std::vector<std::pair<std::size_t, std::size_t>> &where, double value);
 std::vector<double> values(const mxArray *a);
+// The texts of a string object in column-major order; empty for any other array.
+std::vector<std::u16string> texts(const mxArray *a);
 
 // The host calls a module may make that can fail.
 enum class Fallible { Calloc, GrowRealloc, ShrinkRealloc, CreateArray, CallFunction, Count };
@@ -56,14 +65,20 @@ enum class ErrorSource { None, Module, Host };
 
 // A host function reachable through mexCallMATLAB.
 using HostFunction = std::function<void(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[])>;
+// For a host function: ends the module call with the host's error `text`,
+// as error() in a user's own function would.  Hold no objects with
+// destructors when calling it.
+[[noreturn]] void fail(const char *text);
 
 struct CallResult {
   bool ok = false;
   ErrorSource source = ErrorSource::None;
   std::string error;                  // the message that ended the call
+  std::string identifier;             // its identifier (mexErrMsgIdAndTxt), else empty
   std::vector<Array> outputs;         // the results, owned by the caller
   std::string printed;                // everything passed to mexPrintf
-  std::vector<std::string> warnings;  // every mexWarnMsgTxt
+  std::vector<std::string> warnings;  // every warning's text, mexWarnMsgTxt or mexWarnMsgIdAndTxt
+  std::vector<std::string> warningIdentifiers;  // the identifier of each, empty for mexWarnMsgTxt
   std::vector<std::vector<double>> randSizes;  // size argument of each "rand" call
   long fallible[static_cast<int>(Fallible::Count)] = {};  // calls made, by kind
   long fallibleTotal = 0;
@@ -112,6 +127,7 @@ class Session {
   void script(std::vector<double> numbers) { setStream(scriptedStream(std::move(numbers))); }
   // Replaces (or adds) a host function.  Defined from the start:
   //   "rand"               rand(K), rand(m, n) or rand([m n]) from the stream
+  //   "char"               char(a) of a string object or a char array
   //   "rng"                rng() returns the stream's state (a 1x1 struct-class
   //                        array), rng(state) puts it back, rng(seed) seeds it:
   //                        the stream of seed(seed)

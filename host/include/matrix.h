@@ -65,6 +65,10 @@ void mxDestroyArray(mxArray *a);
 
 /* Inspection. */
 mxClassID mxGetClassID(const mxArray *a);
+/* The class name as the host's class() gives it ("double", "char",
+ * "string", ...); mxIsClass compares it with `name`. */
+const char *mxGetClassName(const mxArray *a);
+bool mxIsClass(const mxArray *a, const char *name);
 bool mxIsDouble(const mxArray *a);
 bool mxIsSingle(const mxArray *a);
 bool mxIsComplex(const mxArray *a);

@@ -14,8 +14,10 @@ extern "C" {
 
 #if defined(__GNUC__)
 #define MEX_NORETURN __attribute__((noreturn))
+#define MEX_FORMAT(fmt, first) __attribute__((format(printf, fmt, first)))
 #else
 #define MEX_NORETURN
+#define MEX_FORMAT(fmt, first)
 #endif
 
 /* The gateway every module exports: nlhs results asked for, plhs their
@@ -26,10 +28,13 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
  * function ends the module call, as the host's own error does. */
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const char *name);
 
-/* Reports `text` as the call's error and ends the call; never returns. */
+/* Reports `text` as the call's error and ends the call; never returns.
+ * The IdAndTxt forms also give the message an identifier, `id`, of the
+ * form component:mnemonic, and take a printf format with its values. */
 MEX_NORETURN void mexErrMsgTxt(const char *text);
-MEX_NORETURN void mexErrMsgIdAndTxt(const char *id, const char *fmt, ...);
+MEX_NORETURN void mexErrMsgIdAndTxt(const char *id, const char *fmt, ...) MEX_FORMAT(2, 3);
 void mexWarnMsgTxt(const char *text);
+void mexWarnMsgIdAndTxt(const char *id, const char *fmt, ...) MEX_FORMAT(2, 3);
 int mexPrintf(const char *fmt, ...);
 
 #ifdef __cplusplus

@@ -28,6 +28,16 @@ Array complexRow(const std::vector<double> &re, const std::vector<double> &im) {
 
 Array string(const std::string &text) { return Array(mxCreateString(text.c_str())); }
 
+Array stringObject(const std::string &text) {
+  std::u16string wide;
+  for (unsigned char c : text) wide.push_back(c);
+  return stringArray(1, 1, {wide});
+}
+
+Array stringArray(std::size_t m, std::size_t n, const std::vector<std::u16string> &columnMajor) {
+  return Array(createStringObject(m, n, columnMajor));
+}
+
 Array int32Row(const std::vector<int32_t> &values) {
   Array a(mxCreateNumericMatrix(1, values.size(), mxINT32_CLASS, mxREAL));
   if (!values.empty()) std::memcpy(mxGetData(a.get()), values.data(), values.size() * sizeof(int32_t));
@@ -57,6 +67,11 @@ std::vector<double> values(const mxArray *a) {
   const double *p = mxGetPr(a);
   const std::size_t n = mxIsSparse(a) ? 0 : mxGetNumberOfElements(a);
   return p ? std::vector<double>(p, p + n) : std::vector<double>();
+}
+
+std::vector<std::u16string> texts(const mxArray *a) {
+  const std::vector<std::u16string> *t = stringTexts(a);
+  return t ? *t : std::vector<std::u16string>();
 }
 
 }  // namespace host

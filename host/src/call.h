@@ -32,9 +32,10 @@ void setCurrentCall(CallRecord *call);
 // fails it.  Outside a call nothing fails.
 bool failNow(Fallible kind);
 
-// Ends the current call with `text`; the host resumes where it started the
-// call.  Callers hold no objects with destructors when they raise.
-[[noreturn]] void raise(ErrorSource source, const char *text);
+// Ends the current call with `text` and its identifier (empty: none); the
+// host resumes where it started the call.  Callers hold no objects with
+// destructors when they raise.
+[[noreturn]] void raise(ErrorSource source, const char *text, const char *identifier = "");
 
 // Records a use of a host operation against its rules.
 void misuse(const char *what);
@@ -42,6 +43,13 @@ void misuse(const char *what);
 // Array creation for the host's own functions: never fails by plan, and
 // is held by the current call like any array the call obtains.
 mxArray *createDouble(std::size_t m, std::size_t n);
+// An m-by-n char array of blanks, made the same way.
+mxArray *createChar(std::size_t m, std::size_t n);
+// A string object holding `texts` (m * n of them, column-major): made for
+// the host side, held by the current call when there is one.
+mxArray *createStringObject(std::size_t m, std::size_t n, std::vector<std::u16string> texts);
+// The texts of a string object, or null for any other array.
+const std::vector<std::u16string> *stringTexts(const mxArray *a);
 
 // A 1x1 array of class `cls` without elements that stands for a host
 // object (`payload`), for the host's own functions; `onDestroy`, when set,

@@ -32,7 +32,7 @@ bool failNow(Fallible kind) {
   return plan.persistent ? index >= plan.nth : index == plan.nth;
 }
 
-void raise(ErrorSource source, const char *text) {
+void raise(ErrorSource source, const char *text, const char *identifier) {
   CallRecord *call = current;
   if (!call) {
     std::fprintf(stderr, "host: error outside a module call: %s\n", text);
@@ -40,6 +40,7 @@ void raise(ErrorSource source, const char *text) {
   }
   call->result->source = source;
   call->result->error = text;
+  call->result->identifier = identifier;
   std::longjmp(call->resume, 1);
 }
 

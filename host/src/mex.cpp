@@ -1,5 +1,7 @@
 // Module library: what a module calls back into (host functions, errors,
 // warnings, printing) and the host side that runs module calls.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -100,7 +102,56 @@ void hostRngGuard(Session &s, int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs
     plhs[0] = createHandle(mxUNKNOWN_CLASS, nullptr, [&s, state] { s.setStream(state->clone()); });
 }
 
+// The host's "char" for the arrays the stand-in models: a string array
+// becomes a char matrix with one row per element, in column-major order,
+// padded with blanks; a char array is copied.
+void hostChar(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+  if (nlhs > 1 || nrhs != 1) raise(ErrorSource::Host, "char: the stand-in converts one argument to one result.");
+  if (const std::vector<std::u16string> *texts = stringTexts(prhs[0])) {
+    std::size_t width = 0;
+    for (const std::u16string &t : *texts) width = std::max(width, t.size());
+    const std::size_t rows = texts->empty() ? 0 : texts->size();
+    mxArray *out = createChar(rows, rows ? width : 0);
+    auto *c = static_cast<mxChar *>(mxGetData(out));
+    for (std::size_t i = 0; i < rows; ++i)
+      for (std::size_t j = 0; j < (*texts)[i].size(); ++j) c[j * rows + i] = (*texts)[i][j];
+    plhs[0] = out;
+    return;
+  }
+  if (!mxIsChar(prhs[0])) raise(ErrorSource::Host, "char: the stand-in converts string and char arrays only.");
+  mxArray *out = createChar(mxGetM(prhs[0]), mxGetN(prhs[0]));
+  const std::size_t count = mxGetNumberOfElements(out);
+  if (count > 0) std::memcpy(mxGetData(out), mxGetData(prhs[0]), count * sizeof(mxChar));
+  plhs[0] = out;
+}
+
+// Whether `id` has the form component:mnemonic (or more components), each
+// a letter followed by letters, digits, underscores or hyphens.
+bool wellFormedIdentifier(const char *id) {
+  int parts = 0;
+  const char *p = id;
+  for (;;) {
+    if (!std::isalpha(static_cast<unsigned char>(*p))) return false;
+    while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-') ++p;
+    ++parts;
+    if (*p == '\0') return parts >= 2;
+    if (*p != ':') return false;
+    ++p;
+  }
+}
+
+// Records a warning of the current call, echoing it when the session echoes.
+void warn(const char *id, const char *text) {
+  CallRecord *call = currentCall();
+  if (!call) return;
+  call->result->warnings.emplace_back(text);
+  call->result->warningIdentifiers.emplace_back(id);
+  if (call->session->echoing()) std::fprintf(stderr, "warning: %s\n", text);
+}
+
 }  // namespace
+
+void fail(const char *text) { raise(ErrorSource::Host, text); }
 
 const char *name(Fallible kind) {
   switch (kind) {
@@ -123,6 +174,7 @@ Session::Session(uint64_t seed) : stream_(seededStream(seed)) {
   define("tickgen_rng_guard", [this](int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
     hostRngGuard(*this, nlhs, plhs, nrhs, prhs);
   });
+  define("char", hostChar);
 }
 
 Session::~Session() = default;
@@ -204,21 +256,24 @@ int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const ch
 void mexErrMsgTxt(const char *text) { host::raise(ErrorSource::Module, text); }
 
 void mexErrMsgIdAndTxt(const char *id, const char *fmt, ...) {
-  (void)id;
   char text[1024];
   std::va_list args;
   va_start(args, fmt);
   std::vsnprintf(text, sizeof text, fmt, args);
   va_end(args);
-  host::raise(ErrorSource::Module, text);
+  if (!host::wellFormedIdentifier(id)) host::misuse("mexErrMsgIdAndTxt with an identifier not of the form a:b");
+  host::raise(ErrorSource::Module, text, id);
 }
 
-void mexWarnMsgTxt(const char *text) {
-  host::CallRecord *call = host::currentCall();
-  if (call) {
-    call->result->warnings.emplace_back(text);
-    if (call->session->echoing()) std::fprintf(stderr, "warning: %s\n", text);
-  }
+void mexWarnMsgTxt(const char *text) { host::warn("", text); }
+
+void mexWarnMsgIdAndTxt(const char *id, const char *fmt, ...) {
+  std::va_list args;
+  va_start(args, fmt);
+  const std::string text = host::vformat(fmt, args);
+  va_end(args);
+  if (!host::wellFormedIdentifier(id)) host::misuse("mexWarnMsgIdAndTxt with an identifier not of the form a:b");
+  host::warn(id, text.c_str());
 }
 
 int mexPrintf(const char *fmt, ...) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "call.h"
 #include "store.h"
@@ -124,6 +125,27 @@ std::shared_ptr<void> handlePayload(const mxArray *a, mxClassID cls) {
   return known(a) && a->cls == cls ? a->payload : nullptr;
 }
 
+mxArray *createChar(std::size_t m, std::size_t n) {
+  mxArray *a = newArray(mxCHAR_CLASS, m, n, false);
+  auto *c = static_cast<mxChar *>(a->re);
+  for (std::size_t i = 0; i < m * n; ++i) c[i] = ' ';
+  return a;
+}
+
+mxArray *createStringObject(std::size_t m, std::size_t n, std::vector<std::u16string> texts) {
+  if (texts.size() != product(m, n)) throw std::logic_error("host: a string array needs one text per element");
+  mxArray *a = newArray(mxUNKNOWN_CLASS, 0, 0, false);
+  a->m = m;
+  a->n = n;
+  a->stringObject = true;
+  a->texts = std::move(texts);
+  return a;
+}
+
+const std::vector<std::u16string> *stringTexts(const mxArray *a) {
+  return known(a) && a->stringObject ? &a->texts : nullptr;
+}
+
 // Byte image of an array's contents, for spotting writes into arguments.
 std::vector<unsigned char> contents(const mxArray *a) {
   std::vector<unsigned char> out;
@@ -140,6 +162,11 @@ std::vector<unsigned char> contents(const mxArray *a) {
   for (const mxArray *c : a->cells) {
     std::vector<unsigned char> inner = contents(c);
     out.insert(out.end(), inner.begin(), inner.end());
+  }
+  for (const std::u16string &t : a->texts) {
+    const std::size_t length = t.size();
+    add(&length, sizeof length);
+    add(t.data(), length * sizeof(char16_t));
   }
   return out;
 }
@@ -284,6 +311,30 @@ void mxDestroyArray(mxArray *a) {
 }
 
 mxClassID mxGetClassID(const mxArray *a) { return a->cls; }
+
+const char *mxGetClassName(const mxArray *a) {
+  if (a->stringObject) return "string";
+  switch (a->cls) {
+    case mxCELL_CLASS: return "cell";
+    case mxSTRUCT_CLASS: return "struct";
+    case mxLOGICAL_CLASS: return "logical";
+    case mxCHAR_CLASS: return "char";
+    case mxDOUBLE_CLASS: return "double";
+    case mxSINGLE_CLASS: return "single";
+    case mxINT8_CLASS: return "int8";
+    case mxUINT8_CLASS: return "uint8";
+    case mxINT16_CLASS: return "int16";
+    case mxUINT16_CLASS: return "uint16";
+    case mxINT32_CLASS: return "int32";
+    case mxUINT32_CLASS: return "uint32";
+    case mxINT64_CLASS: return "int64";
+    case mxUINT64_CLASS: return "uint64";
+    case mxFUNCTION_CLASS: return "function_handle";
+    default: return "unknown";
+  }
+}
+
+bool mxIsClass(const mxArray *a, const char *name) { return std::strcmp(mxGetClassName(a), name) == 0; }
 bool mxIsDouble(const mxArray *a) { return a->cls == mxDOUBLE_CLASS; }
 bool mxIsSingle(const mxArray *a) { return a->cls == mxSINGLE_CLASS; }
 bool mxIsComplex(const mxArray *a) { return a->complex; }

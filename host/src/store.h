@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +26,10 @@ struct mxArray_tag {
   std::vector<mwIndex> ir, jc;            // sparse structure
   std::size_t nzmax = 0;
   std::vector<mxArray *> cells;           // cell elements, owned
+  // A string object: class mxUNKNOWN_CLASS, named "string", one text per
+  // element in column-major order, and no data block.
+  bool stringObject = false;
+  std::vector<std::u16string> texts;
   bool adopted = false;  // data attached by mxSetPr from a block of the current call
   // A host object behind a handle array (call.h), and what its destruction does.
   std::shared_ptr<void> payload;

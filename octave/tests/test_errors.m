@@ -1,19 +1,21 @@
 function test_errors()
-%TEST_ERRORS  Every argument error, with its exact message as Octave shows
-%   it, and the order in which the checks run.
-nargs = 'Requires two or three input arguments.';
-first = 'The first argument must be a real, double-precision scalar or vector.';
-many = 'The rate has too many samples.';
-scalar3 = 'Exactly two input arguments required if ''rate'' is a scalar.';
-mstring = 'The third argument argument must be a valid method string.';
-mtype = 'Invalid method type.';
-second = 'The second argument must be a real, double-precision scalar.';
-tpos = 'The simulation time must be greater than zero.';
-tfin = 'The simulation time must be finite.';
-dtpos = 'The rate function sampling period must be greater than zero.';
-dtfin = 'The rate function sampling period must be finite.';
-finite = 'The rate must be finite.';
-large = 'The expected number of events is too large.';
+%TEST_ERRORS  Every argument error, with its identifier and its exact
+%   message as Octave shows it, and the order in which the checks run.
+nargs = {'tickgen:argumentCount', 'Requires two or three input arguments.'};
+first = {'tickgen:badRate', 'The first argument must be a real, double-precision scalar or vector.'};
+many = {'tickgen:tooManySamples', 'The rate has too many samples.'};
+scalar3 = {'tickgen:methodWithScalarRate', 'Exactly two input arguments required if ''rate'' is a scalar.'};
+mstring = {'tickgen:badMethodArgument', 'The third argument argument must be a valid method string.'};
+mtype = {'tickgen:unknownMethod', 'Invalid method type.'};
+second = {'tickgen:badSecondArgument', 'The second argument must be a real, double-precision scalar.'};
+tpos = {'tickgen:nonPositiveTime', 'The simulation time must be greater than zero.'};
+tfin = {'tickgen:infiniteTime', 'The simulation time must be finite.'};
+dtpos = {'tickgen:nonPositivePeriod', 'The rate function sampling period must be greater than zero.'};
+dtfin = {'tickgen:infinitePeriod', 'The rate function sampling period must be finite.'};
+finite = {'tickgen:nonFiniteRate', 'The rate must be finite.'};
+large = {'tickgen:tooManyEvents', 'The expected number of events is too large.'};
+badrand = {'tickgen:badRandResult', ...
+           'The host function rand must return a real double array of the requested size.'};
 
 cases = {
   % what                                   arguments                          message
@@ -74,13 +76,26 @@ for i = 1:size(cases, 1)
   expect_error(cases{i, 3}, cases{i, 2}, cases{i, 1});
 end
 
-% The message is the whole error: no identifier, and the next call works.
+% The identifier and the message as a user's catch block sees them, and
+% the next call works.
 try
-  tickgen(5, 0);
+  tickgen(1, 0);
+  check(false, 'tickgen(1, 0) is an error');
 catch err
-  check(isempty(err.identifier), 'an argument error has no identifier, got "%s"', err.identifier);
+  check(strcmp(err.identifier, 'tickgen:nonPositiveTime') && ...
+        strcmp(err.message, 'tickgen: The simulation time must be greater than zero.'), ...
+        'tickgen(1, 0): got "%s" "%s"', err.identifier, err.message);
 end
 check(isequal(size(tickgen(5, 1e-9)), [0 0]), 'a call after an error runs normally');
+
+% Double quotes make a character array in Octave, so "transform" is the
+% same method as 'transform'; a double-quoted bad name is a bad name.
+rand('state', 4);
+a = tickgen([50 0 200 10], 0.01, 'transform');
+rand('state', 4);
+b = tickgen([50 0 200 10], 0.01, "transform");
+check(ischar("transform") && isequal(a, b), 'a double-quoted method name is the same method');
+expect_error(mtype, {[1 2], 0.1, "Transform"}, 'double-quoted bad name');
 
 % A rand of the user's own that returns anything but a real double array
 % of the requested size is refused before its numbers are read.
@@ -96,20 +111,22 @@ rands = {
 };
 for i = 1:size(rands, 1)
   use_rand('reply', rands{i, 2});
-  expect_error('The host function rand must return a real double array of the requested size.', ...
-               {20, 1}, ['rand returning ' rands{i, 1}]);
+  expect_error(badrand, {20, 1}, ['rand returning ' rands{i, 1}]);
   use_rand('off');
 end
 % The requested count in another shape is accepted: only the count matters.
 use_rand('reply', @(sz) builtin('rand', [sz(2), 1]));
 check(size(tickgen(20, 1), 1) <= 1, 'rand returning a column of the requested count');
 use_rand('off');
-% An error inside the user's rand ends the call with that error.
-use_rand('reply', @(sz) error('myrand: broken'));
+% An error inside the user's rand ends the call with that error, its
+% identifier included.
+use_rand('reply', @(sz) error('myrand:broken', 'myrand: broken'));
 try
   tickgen(20, 1);
   check(false, 'an error in rand ends the call');
 catch err
   check(~isempty(strfind(err.message, 'myrand: broken')), 'an error in rand ends the call, got "%s"', err.message);
+  check(strcmp(err.identifier, 'myrand:broken'), 'the error in rand keeps its identifier, got "%s"', ...
+        err.identifier);
 end
 use_rand('off');

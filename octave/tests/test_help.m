@@ -1,8 +1,9 @@
 function test_help()
 %TEST_HELP  help tickgen and help tickgen_trials print the text of their
-%   help files, which name every message their modules' sources can give,
-%   while calls go to the compiled modules; and build_tickgen builds
-%   modules that give the same results.
+%   help files, each of which names every message its module's sources can
+%   give, with its identifier, and only functions that are there, while
+%   calls go to the compiled modules; and build_tickgen builds modules that
+%   give the same results.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 for name = {'tickgen', 'tickgen_trials'}
   module = which(name{1});
@@ -11,52 +12,50 @@ for name = {'tickgen', 'tickgen_trials'}
 end
 
 text = evalc('help tickgen');
-for line = {'TICKGEN  Event times of a Poisson process', 'T = TICKGEN(RATE, TEND)', ...
+for line = {'Event times of a Poisson process', 'T = TICKGEN(RATE, TEND)', ...
             'T = TICKGEN(RATE, DT, METHOD)', '''approx''', '''transform''', '''integ&fire''', ...
-            '1-by-Nout row vector', '0-by-0 empty array', 'Examples:', 'build_tickgen'}
+            '1-by-Nout row vector', '0-by-0 empty array', 'Examples:', '(0:1999) * dt'}
   check(~isempty(strfind(text, line{1})), 'help tickgen shows "%s"', line{1});
 end
+% The H1 line is the summary alone, which lookfor shows after the name.
+h1 = strtrim(get_first_help_sentence('tickgen'));
+check(strcmp(h1, 'Event times of a Poisson process (a spike train).'), 'the H1 line is "%s"', h1);
+check_see_also('tickgen', text);
 
-% Every error and warning text in the module's sources is in the help;
-% those of tickgen_trials' own entry point are in its help, below.
+% Every error and warning text in the shared sources and tickgen's entry
+% point is in help tickgen; tickgen_trials' own are in its help, below.
 sources = [dir(fullfile(root, 'gateway', '*.cpp')); dir(fullfile(root, 'generation', '*.cpp'))];
 sources = sources(~strcmp({sources.name}, 'tickgen_trials.cpp'));
-messages = {};
-for i = 1:numel(sources)
-  code = fileread(fullfile(sources(i).folder, sources(i).name));
-  found = regexp(code, 'mex(?:ErrMsgTxt|WarnMsgTxt)\("([^"]*)"\)', 'tokens');
-  messages = [messages, cellfun(@(c) c{1}, found, 'UniformOutput', false)];
-end
-check(numel(messages) >= 10, 'found the module''s messages in its sources (%d)', numel(messages));
-flat = regexprep(text, '\s+', ' ');
-for m = unique(messages)
-  check(~isempty(strfind(flat, m{1})), 'help tickgen lists "%s"', m{1});
-end
+n = check_messages('tickgen', text, sources);
+check(n >= 10, 'found the module''s messages in its sources (%d)', n);
 
-% help tickgen_trials: its call forms, and each of its messages with its
-% identifier, as the sources give them.
+% help tickgen_trials: its call forms, its H1 line, and each of its own
+% messages with its identifier, as its source gives them.
 text = evalc('help tickgen_trials');
-for line = {'TICKGEN_TRIALS  Many trials of tickgen in one call', 'C = TICKGEN_TRIALS(K, RATE, TEND)', ...
-            '[T, TRIAL] = TICKGEN_TRIALS(...)', '''Seeds'', S', 'RAND(1, A + B)', 'TICKGEN_RNG_GUARD', 'Examples:'}
+for line = {'C = TICKGEN_TRIALS(K, RATE, TEND)', '[T, TRIAL] = TICKGEN_TRIALS(...)', ...
+            '''Seeds'', S', 'RAND(1, A + B)', 'TICKGEN_RNG_GUARD', 'Examples:', '(0:1999) * dt'}
   check(~isempty(strfind(text, line{1})), 'help tickgen_trials shows "%s"', line{1});
 end
-code = fileread(fullfile(root, 'gateway', 'tickgen_trials.cpp'));
-found = regexp(code, 'mexErrMsgIdAndTxt\("([^"]*)",\s*"([^"]*)"\)', 'tokens');
-check(numel(found) >= 5, 'found tickgen_trials'' messages in its source (%d)', numel(found));
-flat = regexprep(text, '\s+', ' ');
-for i = 1:numel(found)
-  check(~isempty(strfind(flat, found{i}{2})) && ~isempty(strfind(flat, ['(' found{i}{1} ')'])), ...
-        'help tickgen_trials lists "%s" with (%s)', found{i}{2}, found{i}{1});
-end
+h1 = strtrim(get_first_help_sentence('tickgen_trials'));
+check(strcmp(h1, 'Many trials of tickgen in one call: exactly the trains of a loop.'), ...
+      'the H1 line of tickgen_trials is "%s"', h1);
+check_see_also('tickgen_trials', text);
+n = check_messages('tickgen_trials', text, dir(fullfile(root, 'gateway', 'tickgen_trials.cpp')));
+check(n >= 5, 'found tickgen_trials'' messages in its source (%d)', n);
 
 % build_tickgen, from the repository, builds modules of its own that give
-% the same times as the build's.
-addpath(root, '-end');
+% the same times as the build's, with their help files and the guard that
+% tickgen_trials calls beside them.
+addpath(fullfile(root, 'toolbox'), '-end');
 out = tempname();
 evalc('build_tickgen(out)');
 built = fullfile(out, {['tickgen.' mexext()], ['tickgen_trials.' mexext()]});
 for i = 1:numel(built)
   check(exist(built{i}, 'file') == 2 || exist(built{i}, 'file') == 3, 'build_tickgen wrote %s', built{i});
+end
+beside = fullfile(out, {'tickgen.m', 'tickgen_trials.m', 'tickgen_rng_guard.m'});
+for i = 1:numel(beside)
+  check(exist(beside{i}, 'file') == 2, 'build_tickgen copied %s', beside{i});
 end
 rand('state', 9);
 a = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
@@ -66,13 +65,48 @@ check(strcmp(which('tickgen_trials'), built{2}), 'the new module is called, got 
 rand('state', 9);
 b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
 rmpath(out);
-rmpath(root);
+rmpath(fullfile(root, 'toolbox'));
 check(isequal(a, b), 'the modules from build_tickgen give the same times');
 clear('tickgen', 'tickgen_trials');
-for i = 1:numel(built)
-  delete(built{i});
-end
+delete(built{:});
+delete(beside{:});
 rmdir(out);
+end
+
+function check_see_also(name, text)
+% Every function the help points to is there, in the folder that holds the
+% module or among the host's own: the help stays true wherever it is installed.
+also = regexp(text, 'See also ([^.]*)\.', 'tokens', 'once');
+check(~isempty(also), 'help %s has a See also line', name);
+for f = strtrim(strsplit(also{1}, ','))
+  check(any(exist(f{1}) == [2 3 5]), 'help %s points to %s, which is not found', name, f{1});
+end
+end
+
+function n = check_messages(name, text, sources)
+% Every error and warning of the sources carries an identifier
+% <name>:<cause> or tickgen:<cause>, one per message, and help NAME lists
+% each message just after its identifier.  Returns the number of messages.
+ids = {};
+messages = {};
+for i = 1:numel(sources)
+  code = fileread(fullfile(sources(i).folder, sources(i).name));
+  check(isempty(regexp(code, 'mex(?:ErrMsgTxt|WarnMsgTxt)\(', 'once')), ...
+        '%s gives every message with an identifier', sources(i).name);
+  found = regexp(code, 'mex(?:ErrMsgIdAndTxt|WarnMsgIdAndTxt)\(\s*"([^"]*)",\s*"([^"]*)"\)', 'tokens');
+  ids = [ids, cellfun(@(c) c{1}, found, 'UniformOutput', false)];
+  messages = [messages, cellfun(@(c) c{2}, found, 'UniformOutput', false)];
+end
+flat = regexprep(text, '\s+', ' ');
+for k = 1:numel(ids)
+  check(~isempty(regexp(ids{k}, ['^' name ':[a-z]\w*$'], 'once')), 'identifier "%s" is %s:<cause>', ...
+        ids{k}, name);
+  check(numel(unique(messages(strcmp(ids, ids{k})))) == 1, 'identifier "%s" names one message', ids{k});
+  check(numel(unique(ids(strcmp(messages, messages{k})))) == 1, '"%s" has one identifier', messages{k});
+  check(~isempty(strfind(flat, [ids{k} ' ' messages{k}])), 'help %s lists "%s" with "%s"', ...
+        name, messages{k}, ids{k});
+end
+n = numel(unique(messages));
 end
 
 function r = wave()

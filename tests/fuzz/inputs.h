@@ -204,6 +204,29 @@ inline host::Array makeArgument(FuzzedDataProvider &in) {
   }
 }
 
+// Turns every char argument into a MATLAB string object, as "..." makes
+// them in MATLAB: form 1, string(c), one string per row (a 1x1 "" for no
+// row); form 2, a 1x2 string array of its first row twice; form 3, a 0x0
+// string array.  Form 0 leaves the arguments as they are.
+inline void asStrings(int form, std::vector<host::Array> &args) {
+  if (form == 0) return;
+  for (host::Array &a : args) {
+    if (!mxIsChar(a.get())) continue;
+    const std::size_t m = mxGetM(a.get()), n = mxGetN(a.get());
+    const auto *c = static_cast<const mxChar *>(mxGetData(a.get()));
+    std::vector<std::u16string> rows(m);
+    for (std::size_t i = 0; i < m; ++i)
+      for (std::size_t j = 0; j < n; ++j) rows[i].push_back(c[j * m + i]);
+    if (rows.empty()) rows.emplace_back();
+    if (form == 1)
+      a = host::stringArray(rows.size(), 1, rows);
+    else if (form == 2)
+      a = host::stringArray(1, 2, {rows[0], rows[0]});
+    else
+      a = host::stringArray(0, 0, {});
+  }
+}
+
 // ---- Streams -------------------------------------------------------------
 
 // The host's numbers: a few given ones first (values near 0 and near 1

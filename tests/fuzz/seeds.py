@@ -37,9 +37,10 @@ class Input:
         return bytes(reversed(self.reads))
 
 
-def call(rate, method, first_numbers):
+def call(rate, method, first_numbers, strings=0):
     """tickgen(rate * ones(1, n), 0.1, method) with the given first numbers
-    from "rand" (1 - k 2^-53 for an int k, or an exact double in (0, 1))."""
+    from "rand" (1 - k 2^-53 for an int k, or an exact double in (0, 1)),
+    the method a char row, or with strings=1 a 1x1 MATLAB string."""
     value, n = rate
     x = Input()
     x.u64(12345)                         # seed of the stream after them
@@ -66,6 +67,7 @@ def call(rate, method, first_numbers):
     # the method name, unedited, as a row
     x.int(0, 9, 6); x.bool(True); x.int(2, 12, 2); x.int(0, 5, 0)
     x.bool(True); x.int(0, 2, ["approx", "transform", "integ&fire"].index(method)); x.int(0, 3, 0); x.int(0, 5, 0)
+    x.int(0, 3, strings)                 # char arguments: 0 stay char, 1 become strings
     return x.bytes()
 
 
@@ -76,6 +78,8 @@ SEEDS = {
     "integ-fire-rounding-first-event-below-zero": call((24, 2), "integ&fire", [1]),
     # An event at the end of bin 0, then one interpolated a step before it.
     "transform-rounding-event-before-the-previous": call((41, 3), "transform", [0.016572675401761234, 1]),
+    # The same first event at zero, the method given as a MATLAB string.
+    "transform-string-method-rounding-first-event-at-zero": call((20, 2), "transform", [1], strings=1),
 }
 
 if __name__ == "__main__":

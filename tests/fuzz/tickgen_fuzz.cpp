@@ -48,7 +48,8 @@ void check(bool ok, const std::string &what) {
 enum class Method { Homogeneous, Approx, Transform, IntegFire };
 
 struct Expected {
-  const char *error = nullptr;  // the argument check that fails, if any
+  const support::messages::Message *error = nullptr;  // the argument check that fails, if any
+  bool viaChar = false;  // the method is a string object, converted by the host's "char" first
   Method method = Method::Homogeneous;
   std::size_t N = 0;
   double T = 0, dt = 0;
@@ -64,28 +65,41 @@ bool realDoubleScalar(const mxArray *a) {
 Expected model(const std::vector<host::Array> &args) {
   Expected x;
   const std::size_t nrhs = args.size();
-  if (nrhs < 2 || nrhs > 3) return x.error = kNargs, x;
+  if (nrhs < 2 || nrhs > 3) return x.error = &kNargs, x;
   const mxArray *a = args[0].get();
   if (!mxIsDouble(a) || mxIsComplex(a) || mxIsSparse(a) || (mxGetM(a) != 1 && mxGetN(a) != 1))
-    return x.error = kFirst, x;
+    return x.error = &kFirst, x;
   x.N = mxGetNumberOfElements(a);
   x.rate = mxGetPr(a);
   if (x.N == 1) {
-    if (nrhs > 2) return x.error = kScalarThird, x;
-    if (!realDoubleScalar(args[1].get())) return x.error = kSecond, x;
+    if (nrhs > 2) return x.error = &kScalarThird, x;
+    if (!realDoubleScalar(args[1].get())) return x.error = &kSecond, x;
     x.T = mxGetScalar(args[1].get());
-    if (!(x.T > 0)) return x.error = kTime, x;
-    if (!std::isfinite(x.T)) return x.error = kTimeFinite, x;
+    if (!(x.T > 0)) return x.error = &kTime, x;
+    if (!std::isfinite(x.T)) return x.error = &kTimeFinite, x;
   } else {
     x.method = Method::Approx;
     if (nrhs == 3) {
+      // A 1x1 string object is read as its text, as a char row would be;
+      // any other string array names no method.
       const mxArray *c = args[2].get();
-      const std::size_t len = mxGetNumberOfElements(c);
-      if (!mxIsChar(c) || len == 0 || len > 10) return x.error = kThird, x;
-      const auto *chars = static_cast<const mxChar *>(mxGetData(c));
+      std::vector<mxChar> chars;
+      if (mxIsClass(c, "string")) {
+        if (mxGetNumberOfElements(c) != 1) return x.error = &kThird, x;
+        x.viaChar = true;
+        const std::u16string text = host::texts(c).front();
+        chars.assign(text.begin(), text.end());
+      } else if (mxIsChar(c)) {
+        const auto *data = static_cast<const mxChar *>(mxGetData(c));
+        chars.assign(data, data + mxGetNumberOfElements(c));
+      } else {
+        return x.error = &kThird, x;
+      }
+      const std::size_t len = chars.size();
+      if (len == 0 || len > 10) return x.error = &kThird, x;
       std::string text;
       for (std::size_t i = 0; i < len; ++i) {
-        if (chars[i] > 0xFF) return x.error = kUnreadable, x;
+        if (chars[i] > 0xFF) return x.error = &kUnreadable, x;
         text.push_back(static_cast<char>(chars[i]));
       }
       // Compared as a whole: a NUL inside the text matches no name.
@@ -96,17 +110,17 @@ Expected model(const std::vector<host::Array> &args) {
       else if (text == "integ&fire")
         x.method = Method::IntegFire;
       else
-        return x.error = kName, x;
+        return x.error = &kName, x;
     }
-    if (!realDoubleScalar(args[1].get())) return x.error = kSecond, x;
+    if (!realDoubleScalar(args[1].get())) return x.error = &kSecond, x;
     x.dt = mxGetScalar(args[1].get());
-    if (!(x.dt > 0)) return x.error = kPeriod, x;
-    if (!std::isfinite(x.dt)) return x.error = kPeriodFinite, x;
+    if (!(x.dt > 0)) return x.error = &kPeriod, x;
+    if (!std::isfinite(x.dt)) return x.error = &kPeriodFinite, x;
     x.T = x.dt * static_cast<double>(x.N);
-    if (!std::isfinite(x.T)) return x.error = kTimeFinite, x;
+    if (!std::isfinite(x.T)) return x.error = &kTimeFinite, x;
   }
   for (std::size_t i = 0; i < x.N; ++i)
-    if (!std::isfinite(x.rate[i])) return x.error = kRateFinite, x;
+    if (!std::isfinite(x.rate[i])) return x.error = &kRateFinite, x;
   return x;
 }
 
@@ -169,12 +183,28 @@ void checkTimes(const Expected &x, const std::vector<double> &t) {
   }
 }
 
-void checkOutcome(const Expected &x, const host::CallResult &r, bool faulted) {
+// Whether the call ended with the module's message m, identifier included.
+bool endedWith(const host::CallResult &r, const support::messages::Message &m) {
+  return !r.ok && r.source == host::ErrorSource::Module && support::errorOf(r) == shown(m);
+}
+
+// Whether the plan fails the call's first fallible host call: for a string
+// method, the host's "char", which runs before any other.
+bool failsFirstCall(const host::FaultPlan &plan) {
+  return plan.nth == 1 && (plan.anyKind || plan.kind == host::Fallible::CallFunction);
+}
+
+void checkOutcome(const Expected &x, const host::CallResult &r, const host::FaultPlan &plan) {
+  const bool faulted = plan.nth > 0;
   check(r.misuse.empty(), r.misuse.empty() ? "" : "host misuse: " + r.misuse.front());
   check(!r.argumentsChanged, "the module wrote into an argument");
+  if (x.viaChar && failsFirstCall(plan)) {
+    check(!r.ok && r.source == host::ErrorSource::Host && r.randSizes.empty(),
+          "the failed char call did not end the call: '" + support::errorOf(r) + "'");
+    return;
+  }
   if (x.error) {
-    check(!r.ok && r.source == host::ErrorSource::Module && r.error == x.error,
-          "expected '" + std::string(x.error) + "', got '" + r.error + "'");
+    check(endedWith(r, *x.error), "expected '" + shown(*x.error) + "', got '" + support::errorOf(r) + "'");
     check(r.randSizes.empty(), "drew numbers before an argument error");
     return;
   }
@@ -189,13 +219,13 @@ void checkOutcome(const Expected &x, const host::CallResult &r, bool faulted) {
   const bool refused =
       !(l.capacity < 2147483648.0) || (x.method != Method::Approx && !(l.expected < 2147483648.0));
   if (refused) {
-    check(!r.ok && r.error == kTooLarge, "expected the too-large refusal, got '" + r.error + "'");
+    check(endedWith(r, kTooLarge), "expected the too-large refusal, got '" + support::errorOf(r) + "'");
     return;
   }
   if (!r.ok) {
     check(faulted, "failed without a host failure: '" + r.error + "'");
-    check(r.source == host::ErrorSource::Host || r.error == kOutOfMemory,
-          "unexpected error '" + r.error + "'");
+    check(r.source == host::ErrorSource::Host || endedWith(r, kOutOfMemory),
+          "unexpected error '" + support::errorOf(r) + "'");
     check(r.outputs.empty(), "an error with a result");
     return;
   }
@@ -224,7 +254,7 @@ void checkOutcome(const Expected &x, const host::CallResult &r, bool faulted) {
     check(r.randSizes[0][1] == l.capacity, "first batch is not the capacity");
   if (!r.warnings.empty()) {  // the final shrink failed: full store, NaN tail
     check(faulted, "shrink warning without a host failure");
-    check(r.warnings.size() == 1 && r.warnings[0] == kShrinkWarning, "unexpected warning");
+    check(support::warningsOf(r) == std::vector<std::string>{shown(kShrinkWarning)}, "unexpected warning");
     int Nout = -1, NoutMax = -1;
     check(std::sscanf(r.printed.c_str(), "Nout = %d; NoutMax = %d\n", &Nout, &NoutMax) == 2 &&
               r.printed == "Nout = " + std::to_string(Nout) + "; NoutMax = " + std::to_string(NoutMax) + "\n",
@@ -271,6 +301,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   const int nrhs = in.ConsumeIntegralInRange(0, 4);
   std::vector<host::Array> args;
   for (int i = 0; i < nrhs; ++i) args.push_back(makeArgument(in));
+  // Drawn last: an input that ends before it draws 0 and keeps its char
+  // arguments, so the inputs written for the draws above still read as written.
+  asStrings(in.ConsumeIntegralInRange(0, 3), args);
 
   const Expected x = model(args);
   if (!x.error && x.N > 0) {  // keep each run short, without hiding the refusals
@@ -283,7 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   for (const host::Array &a : args) raw.push_back(a.get());
   const std::size_t arraysBefore = host::liveArrayCount(), blocksBefore = host::liveBlockCount();
   host::CallResult r = session.call(mexFunction, nlhs, raw);
-  checkOutcome(x, r, plan.nth > 0);
+  checkOutcome(x, r, plan);
   if (std::getenv("TICKGEN_FUZZ_DESCRIBE")) {  // one line per input, to choose seeds by what they reach
     static const char *const methods[] = {"constant", "approx", "transform", "integ&fire"};
     std::fprintf(stderr, "outcome: %s | %s%s%s\n", x.error ? "arguments" : methods[int(x.method)],

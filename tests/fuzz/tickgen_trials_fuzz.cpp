@@ -34,12 +34,6 @@ using namespace fuzz;
 // those the module refuses at once).
 constexpr double kMaxWork = 2e5;
 
-const std::string kOutputs = "Requires at most two output arguments.";
-const std::string kInputs = "Requires at least three input arguments.";
-const std::string kTrials = "The number of trials must be an integer scalar from 0 to 2^31 - 1.";
-const std::string kSeeds = "The seeds must be one integer from 0 to 2^32 - 1 for each trial.";
-const std::string kColumns = "The rate matrix must have one column per trial.";
-
 [[noreturn]] void fail(const std::string &what) {
   std::fprintf(stderr, "tickgen_trials_fuzz: %s\n", what.c_str());
   std::abort();
@@ -110,7 +104,7 @@ host::Array optionName(FuzzedDataProvider &in) {
 // ---- The model of tickgen_trials' own checks --------------------------------
 
 struct Plan {
-  std::string error;  // the own check that fails, if any
+  std::string error;  // the own check that fails, if any, as shown() shows it
   std::size_t K = 0;
   std::vector<const mxArray *> rest;  // tickgen's arguments, the rate first
   bool matrix = false;                // one rate column per trial
@@ -131,11 +125,11 @@ bool isOption(const mxArray *a) {
 
 Plan model(int nlhs, const std::vector<host::Array> &args) {
   Plan p;
-  if (nlhs > 2) return p.error = kOutputs, p;
-  if (args.size() < 3) return p.error = kInputs, p;
+  if (nlhs > 2) return p.error = shown(kTrialsOutputs), p;
+  if (args.size() < 3) return p.error = shown(kTrialsInputs), p;
   const mxArray *a = args[0].get();
   const double K = realDoubleScalar(a) ? mxGetScalar(a) : -1;
-  if (!(K >= 0 && K < 2147483648.0) || K != std::floor(K)) return p.error = kTrials, p;
+  if (!(K >= 0 && K < 2147483648.0) || K != std::floor(K)) return p.error = shown(kTrialCount), p;
   p.K = std::size_t(K);
   std::size_t end = args.size();
   if (args.size() >= 5 && isOption(args[end - 2].get())) {
@@ -147,12 +141,12 @@ Plan model(int nlhs, const std::vector<host::Array> &args) {
       const double s = mxGetPr(p.seeds)[k];
       ok = s >= 0 && s < 4294967296.0 && s == std::floor(s);
     }
-    if (!ok) return p.error = kSeeds, p;
+    if (!ok) return p.error = shown(kSeeds), p;
   }
   const mxArray *rate = args[1].get();
   p.matrix =
       mxIsDouble(rate) && !mxIsComplex(rate) && !mxIsSparse(rate) && mxGetM(rate) >= 2 && mxGetN(rate) >= 2;
-  if (p.matrix && mxGetN(rate) != p.K) return p.error = kColumns, p;
+  if (p.matrix && mxGetN(rate) != p.K) return p.error = shown(kRateColumns), p;
   for (std::size_t i = 1; i < end; ++i) p.rest.push_back(args[i].get());
   return p;
 }
@@ -191,16 +185,16 @@ bool tooLong(const Plan &p) {
 // ---- The loop the call must match --------------------------------------------
 
 struct Loop {
-  std::string error;  // the error of the loop's first failing call
+  std::string error;  // the error of the loop's first failing call, as errorOf() shows it
   std::vector<std::vector<double>> trains;
   std::vector<bool> empty0x0;
   std::vector<double> after;  // the stream's next numbers after the loop
 };
 
 bool isCheckMessage(const std::string &e) {
-  for (const char *m : {kNargs, kFirst, kTooManySamples, kScalarThird, kSecond, kTime, kTimeFinite, kThird,
-                        kUnreadable, kName, kPeriod, kPeriodFinite, kRateFinite})
-    if (e == m) return true;
+  for (const Message &m : {kNargs, kFirst, kTooManySamples, kScalarThird, kSecond, kTime, kTimeFinite, kThird,
+                           kUnreadable, kName, kPeriod, kPeriodFinite, kRateFinite})
+    if (e == shown(m)) return true;
   return false;
 }
 
@@ -225,11 +219,12 @@ Loop runLoop(const Plan &p, const host::UniformStream &initial) {
     }
     host::CallResult r = s.call(tickgenEntry(), 1, raw);
     if (!r.ok) {
-      check(r.source == host::ErrorSource::Module, "the loop failed in the host: " + r.error);
-      if (isCheckMessage(r.error)) return loop.error = r.error, loop;
-      check(r.error == kTooLarge, "the loop failed with " + r.error);
-      if (!p.matrix) return loop.error = r.error, loop;  // every trial shares the refusal
-      if (refusal.empty()) refusal = r.error;
+      const std::string e = support::errorOf(r);
+      check(r.source == host::ErrorSource::Module, "the loop failed in the host: " + e);
+      if (isCheckMessage(e)) return loop.error = e, loop;
+      check(e == shown(kTooLarge), "the loop failed with " + e);
+      if (!p.matrix) return loop.error = e, loop;  // every trial shares the refusal
+      if (refusal.empty()) refusal = e;
       continue;
     }
     if (!p.K) break;
@@ -242,23 +237,32 @@ Loop runLoop(const Plan &p, const host::UniformStream &initial) {
   return loop;
 }
 
-void checkOutcome(const Plan &p, const Loop &loop, int nlhs, const host::CallResult &r, bool faulted) {
+// Whether any argument is a MATLAB string object: a method given as one
+// is converted by the host's "char" during tickgen's checks.
+bool anyString(const std::vector<host::Array> &args) {
+  for (const host::Array &a : args)
+    if (mxIsClass(a.get(), "string")) return true;
+  return false;
+}
+
+void checkOutcome(const Plan &p, const Loop &loop, int nlhs, const host::CallResult &r, bool faulted,
+                  bool strings) {
   check(r.misuse.empty(), r.misuse.empty() ? "" : "host misuse: " + r.misuse.front());
   check(!r.argumentsChanged, "the module wrote into an argument");
   if (!r.ok) check(r.outputs.empty(), "an error with a result");
   const std::string expected = p.error.empty() ? loop.error : p.error;
+  const std::string got = support::errorOf(r);
   if (!expected.empty()) {
     if (faulted && !r.ok && r.source == host::ErrorSource::Host) return;  // a failure before the refusal
-    check(!r.ok && r.source == host::ErrorSource::Module && r.error == expected,
-          "expected '" + expected + "', got '" + r.error + "'");
+    check(!r.ok && r.source == host::ErrorSource::Module && got == expected,
+          "expected '" + expected + "', got '" + got + "'");
     check(r.randSizes.empty(), "drew numbers before an argument error");
-    check(r.calls(host::Fallible::CallFunction) == 0, "called the host before an argument error");
+    check(strings || r.calls(host::Fallible::CallFunction) == 0, "called the host before an argument error");
     return;
   }
   if (!r.ok) {
-    check(faulted, "failed without a host failure: '" + r.error + "'");
-    check(r.source == host::ErrorSource::Host || r.error == kOutOfMemory,
-          "unexpected error '" + r.error + "'");
+    check(faulted, "failed without a host failure: '" + got + "'");
+    check(r.source == host::ErrorSource::Host || got == shown(kOutOfMemory), "unexpected error '" + got + "'");
     return;
   }
   check(r.leftoverArrays == 0 && r.leftoverBlocks == 0, "left host memory behind");
@@ -340,6 +344,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
       args.push_back(seedArgument(in, K));
     }
   }
+  // Drawn last: an input that ends before it draws 0 and keeps its char
+  // arguments, so the inputs written for the draws above still read as written.
+  asStrings(in.ConsumeIntegralInRange(0, 3), args);
 
   const Plan p = model(nlhs, args);
   Loop loop;
@@ -355,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   for (const host::Array &a : args) raw.push_back(a.get());
   const std::size_t arraysBefore = host::liveArrayCount(), blocksBefore = host::liveBlockCount();
   host::CallResult r = session.call(mexFunction, nlhs, raw);
-  checkOutcome(p, loop, nlhs, r, plan.nth > 0);
+  checkOutcome(p, loop, nlhs, r, plan.nth > 0, anyString(args));
   // The stream goes on where the loop left it; with seeds, where the caller
   // had it, whatever the outcome.
   const std::vector<double> next = nextNumbers(session, 4);
@@ -368,7 +375,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   }
   if (std::getenv("TICKGEN_FUZZ_DESCRIBE"))
     std::fprintf(stderr, "outcome: K %zu%s%s | %s%s\n", p.K, p.matrix ? " matrix" : "",
-                 p.seeds ? " seeded" : "", r.ok ? "ok" : r.error.c_str(), plan.nth > 0 ? " | faulted" : "");
+                 p.seeds ? " seeded" : "", r.ok ? "ok" : support::errorOf(r).c_str(), plan.nth > 0 ? " | faulted" : "");
 
   std::size_t arrays = 0, blocks = 0;
   for (const host::Array &a : r.outputs) {

@@ -1,12 +1,18 @@
 % The Octave package round trip, in a package prefix of its own:
 %
-%   octave-cli --no-gui --norc --no-history round_trip.m TARBALL WORKDIR VERSION CMAKE NM EXPORTS
+%   octave-cli --no-gui --norc --no-history round_trip.m TARBALL WORKDIR VERSION SOURCE_DIR CMAKE NM EXPORTS
 %
-% installs TARBALL with pkg, loads it, calls tickgen and tickgen_trials and
-% their help, checks with the CMake script EXPORTS (run by CMAKE, reading
-% symbols with NM) that each installed module exports mexFunction alone,
-% and uninstalls it.  The user's own package lists are never read or written;
-% the script checks they are unchanged at the end.
+% installs TARBALL with pkg, loads it and checks what its user gets: the
+% metadata (the release date of CHANGELOG.md in SOURCE_DIR, the Octave
+% version tested), the modules tickgen and tickgen_trials in the
+% architecture-dependent folder with their help files and doc.info beside
+% them, calls and an error, help and doc, pkg test (tests of both modules
+% run, none failing), demo (a figure drawn), news (the release notes
+% without the developers' list); checks with the CMake script EXPORTS (run
+% by CMAKE, reading symbols with NM) that each installed module exports
+% mexFunction alone; and uninstalls it, leaving nothing.  The user's own
+% package lists are never read or written; the script checks they are
+% unchanged at the end.
 1;
 
 function check(ok, varargin)
@@ -24,8 +30,11 @@ function s = snapshot(file)
 endfunction
 
 args = argv();
-check(numel(args) == 6, "usage: round_trip.m TARBALL WORKDIR VERSION CMAKE NM EXPORTS");
-[tarball, work, version, cmake, nm, exports] = deal(args{:});
+check(numel(args) == 7, "usage: round_trip.m TARBALL WORKDIR VERSION SOURCE_DIR CMAKE NM EXPORTS");
+[tarball, work, version, source, cmake, nm, exports] = deal(args{:});
+date = regexp(fileread(fullfile(source, "CHANGELOG.md")),
+              ['\n## ' regexptranslate("escape", version) ' \((\d{4}-\d\d-\d\d)\)\n'], "tokens", "once");
+check(! isempty(date), "CHANGELOG.md has no release line for %s", version);
 
 user_lists = {pkg("local_list"), pkg("global_list")};
 user_before = cellfun(@snapshot, user_lists, "UniformOutput", false);
@@ -44,17 +53,31 @@ pkg("install", "-local", tarball);
 list = pkg("list");
 check(numel(list) == 1 && strcmp(list{1}.name, "tickgen"), "tickgen is not the one package installed");
 check(strcmp(list{1}.version, version), "installed version %s, expected %s", list{1}.version, version);
+check(strcmp(list{1}.date, date{1}), "DESCRIPTION's date is %s, the release line's %s", list{1}.date, date{1});
+check(isequal(list{1}.depends{1}, struct("package", "octave", "operator", ">=", "version", "7.3.0")),
+      "the package depends on %s", disp(list{1}.depends{1}));
+check(! isempty(regexp(list{1}.maintainer, "^[^<]+ <[^@ ]+@[^> ]+>$", "once")), "maintainer %s", list{1}.maintainer);
 installed = list{1}.dir;
 check(strncmp(installed, work, numel(work)), "installed outside the prefix: %s", installed);
+arch = fullfile(list{1}.archprefix,
+                [__octave_config_info__("canonical_host_type") "-" __octave_config_info__("api_version")]);
 
 pkg("load", "tickgen");
 where = which("tickgen");
-check(strcmp(where, fullfile(installed, "tickgen.mex")), "tickgen resolves to %s", where);
+check(strcmp(where, fullfile(arch, "tickgen.mex")), "tickgen resolves to %s", where);
+for file = {"tickgen.m", "doc.info"}
+  check(exist(fullfile(arch, file{1}), "file") == 2, "no %s beside the module", file{1});
+  check(! exist(fullfile(installed, file{1}), "file"), "%s also in the shared folder", file{1});
+endfor
+
+trials = which("tickgen_trials");
+check(strcmp(trials, fullfile(arch, "tickgen_trials.mex")), "tickgen_trials resolves to %s", trials);
+check(exist(fullfile(arch, "tickgen_trials.m"), "file") == 2, "no tickgen_trials.m beside its module");
+guard = which("tickgen_rng_guard");
+check(strcmp(guard, fullfile(installed, "tickgen_rng_guard.m")), "tickgen_rng_guard resolves to %s", guard);
 
 status = system(sprintf('"%s" "-DMODULE=%s" "-DNM=%s" -P "%s"', cmake, where, nm, exports));
 check(status == 0, "the installed module exports more than mexFunction");
-trials = which("tickgen_trials");
-check(strcmp(trials, fullfile(installed, "tickgen_trials.mex")), "tickgen_trials resolves to %s", trials);
 status = system(sprintf('"%s" "-DMODULE=%s" "-DNM=%s" -P "%s"', cmake, trials, nm, exports));
 check(status == 0, "the installed tickgen_trials module exports more than mexFunction");
 
@@ -86,17 +109,46 @@ check(isequal(after, rand(1, 3)), "tickgen_trials with seeds did not put the gen
 rng(6);
 check(isequal(t(k == 2).', tickgen(20, 1)), "the seeded trial 2 is not rng(6); tickgen(20, 1)");
 
-% help shows each help file's text for the module beside it.
-for name = {"tickgen", "tickgen_trials"}
-  lines = strsplit(fileread(fullfile(installed, [name{1} ".m"])), "\n");
-  first = strtrim(regexprep(lines{1}, "^%+", ""));
-  text = evalc(["help " name{1}]);
-  check(! isempty(first) && ! isempty(strfind(text, first)), "help %s printed:\n%s", name{1}, text);
+% help shows each help file's text for the module beside it; doc shows
+% doc.info, beside them too, which holds the same text.
+firsts = {"tickgen", "Event times of a Poisson process (a spike train).";
+          "tickgen_trials", "Many trials of tickgen in one call: exactly the trains of a loop."};
+for i = 1:rows(firsts)
+  [name, first] = deal(firsts{i, :});
+  text = evalc(["help " name]);
+  check(! isempty(strfind(text, first)), "help %s printed:\n%s", name, text);
+  check(! isempty(strfind(fileread(fullfile(arch, "doc.info")), first)), "doc.info lacks the help of %s", name);
+  check(doc(name) == 0, "doc %s failed", name);
 endfor
+
+% pkg test runs the package's tests in the current folder, where it writes
+% its log.
+back = cd(work);
+text = evalc("pkg test tickgen");
+cd(back);
+passed = regexp(text, "PASS\\s+(\\d+)", "tokens", "once");
+failed = regexp(text, "FAIL\\s+(\\d+)", "tokens", "once");
+check(! isempty(passed) && str2double(passed{1}) > 0, "pkg test tickgen passed no test:\n%s", text);
+check(isempty(failed) || str2double(failed{1}) == 0, "pkg test tickgen failed:\n%s", text);
+check(! isempty(strfind(text, "tickgen_trials")), "pkg test tickgen ran no test of tickgen_trials:\n%s", text);
+
+% demo draws its figure (invisible, no display needed).
+warning("off", "Octave:gnuplot-graphics");
+set(0, "defaultfigurevisible", "off");
+close("all");
+evalc("demo tickgen");
+check(numel(findobj(gcf(), "type", "axes")) >= 2 && ! isempty(findobj(gcf(), "type", "line")),
+      "demo tickgen drew no figure");
+close("all");
+
+% news shows the release notes for users.
+text = evalc("news tickgen");
+check(! isempty(strfind(text, sprintf("tickgen %s (%s)", version, date{1}))), "news tickgen printed:\n%s", text);
+check(isempty(regexpi(text, "developer|stand-in|unreleased", "once")), "news tickgen shows developer notes:\n%s", text);
 
 pkg("uninstall", "-local", "tickgen");
 check(isempty(pkg("list")), "tickgen still listed after uninstall");
-check(! exist(installed, "dir"), "%s left behind after uninstall", installed);
+check(! exist(installed, "dir") && ! exist(arch, "dir"), "%s left behind after uninstall", installed);
 check(exist("tickgen") == 0, "tickgen still reachable after uninstall");
 check(exist("tickgen_trials") == 0, "tickgen_trials still reachable after uninstall");
 

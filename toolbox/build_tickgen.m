@@ -1,0 +1,142 @@
+function build_tickgen(outdir)
+% Compile tickgen's modules from a checkout with the host's own mex command.
+%   BUILD_TICKGEN compiles each module from the sources in the gateway/ and
+%   generation/ folders beside this folder and writes it into this folder,
+%   beside its help file, so that the module can be called on the next line
+%   once this folder is on the path:
+%     addpath('toolbox');
+%     build_tickgen
+%     t = tickgen(20, 1)
+%
+%   BUILD_TICKGEN(OUTDIR) writes the modules into the folder OUTDIR instead
+%   (made if needed) and copies each module's help file beside it there,
+%   with tickgen_rng_guard.m, which tickgen_trials calls when given seeds.
+%
+%   Every .cpp file of gateway/ that defines mexFunction is a module named
+%   after its file (gateway/tickgen.cpp gives tickgen); the other .cpp files
+%   of gateway/ and every .cpp file of generation/ are linked into each
+%   module.  In GNU Octave a module is NAME.mex (mkoctfile --mex), in MATLAB
+%   NAME.<mexext>.  Each module is built in a temporary folder and then
+%   moved into place, so folder names with spaces work; a module already
+%   loaded is cleared first, and the function cache is refreshed after.
+
+here = fileparts(mfilename('fullpath'));
+root = fileparts(here);
+if nargin < 1
+  outdir = here;
+end
+if ~exist(outdir, 'dir')
+  mkdir(outdir);
+end
+outdir = absolute_folder(outdir);
+beside_help = ~strcmp(outdir, absolute_folder(here));
+
+[modules, shared] = module_sources(root);
+if isempty(modules)
+  error('build_tickgen:noSources', ['build_tickgen: no module sources in %s; ' ...
+    'it builds from the gateway/ and generation/ folders of a tickgen checkout.'], ...
+    fullfile(root, 'gateway'));
+end
+includes = {['-I' fullfile(root, 'generation')]};
+
+% 32-bit Windows with MinGW: the arithmetic must round to double as on
+% 64-bit machines, which takes SSE2 code; Visual C++ uses SSE2 by default.
+% The host calls the module with 4-byte stack alignment only.
+flags = {};
+if strcmp(mexext, 'mexw32')
+  cc = mex.getCompilerConfigurations('C++', 'Selected');
+  if ~isempty(cc) && ~isempty(strfind(lower(cc(1).Name), 'mingw'))
+    flags = {'CXXFLAGS=$CXXFLAGS -msse2 -mfpmath=sse -mincoming-stack-boundary=2'};
+  end
+end
+
+% mkoctfile cannot link to an output path that holds a space, so each
+% module is linked in a temporary folder (where mkoctfile keeps its object
+% files too) and then moved.  The current folder stays: Octave drops a
+% relative folder such as 'toolbox' from the path when it changes.
+scratch = tempname();
+mkdir(scratch);
+cleanup = onCleanup(@() remove_folder(scratch));
+names = cell(1, numel(modules));
+for m = 1:numel(modules)
+  [~, name] = fileparts(modules{m});
+  names{m} = name;
+  if exist('OCTAVE_VERSION', 'builtin') ~= 0
+    output = {'-o', fullfile(scratch, name)};  % mkoctfile adds the .mex extension
+  else
+    output = {'-outdir', scratch, '-output', name};
+  end
+  mex(flags{:}, includes{:}, output{:}, modules{m}, shared{:});
+  file = [name '.' mexext];
+  target = fullfile(outdir, file);
+  % A loaded module is released before its file is replaced: writing over
+  % a mapped module crashes Octave, and Windows refuses to.
+  clear(name);
+  if exist(target, 'file')
+    delete(target);
+  end
+  movefile(fullfile(scratch, file), target, 'f');
+  % The help file, and the functions the module calls by name, which must
+  % be on the path wherever the module is.
+  companions = {[name '.m']};
+  if strcmp(name, 'tickgen_trials')
+    companions{end + 1} = 'tickgen_rng_guard.m'; %#ok<AGROW>
+  end
+  for c = 1:numel(companions)
+    source = fullfile(here, companions{c});
+    if beside_help && exist(source, 'file')
+      copyfile(source, fullfile(outdir, companions{c}), 'f');
+    end
+  end
+end
+% A new file in a folder already on the path is seen only after this.
+rehash();
+fprintf('build_tickgen: built %s in %s\n', strjoin(names, ', '), outdir);
+end
+
+function [modules, shared] = module_sources(root)
+% Each gateway file with a mexFunction definition is a module; everything
+% else is shared by all of them.
+modules = {};
+shared = {};
+for folder = {'gateway', 'generation'}
+  found = dir(fullfile(root, folder{1}, '*.cpp'));
+  for k = 1:numel(found)
+    file = fullfile(root, folder{1}, found(k).name);
+    if strcmp(folder{1}, 'gateway') && defines_entry(file)
+      modules{end + 1} = file; %#ok<AGROW>
+    else
+      shared{end + 1} = file; %#ok<AGROW>
+    end
+  end
+end
+end
+
+function yes = defines_entry(file)
+% A line that begins the definition of mexFunction (a mention in a
+% comment does not count).
+code = fileread(file);
+yes = ~isempty(regexp(code, '^\s*(extern\s+"C"\s+)?void\s+mexFunction\s*\(', 'once', 'lineanchors'));
+end
+
+function full = absolute_folder(folder)
+% The folder's full name, links resolved.  Octave must not change folder
+% for it (see above); MATLAB keeps full names on its path and may.
+if exist('OCTAVE_VERSION', 'builtin') ~= 0
+  full = canonicalize_file_name(folder);
+else
+  back = cd(folder);
+  full = pwd();
+  cd(back);
+end
+end
+
+function remove_folder(folder)
+left = dir(folder);
+for k = 1:numel(left)
+  if ~left(k).isdir
+    delete(fullfile(folder, left(k).name));
+  end
+end
+rmdir(folder);
+end

@@ -1,0 +1,71 @@
+function tickgen_demo(outfile)
+% Figure of the three methods of tickgen on one modulated rate.
+%   TICKGEN_DEMO draws 400 trials of a rate that rises and falls 1.5 times a
+%   second with each method of tickgen: a raster of 40 trials per method
+%   above the trial-averaged rate in 25 ms bins against the true rate.
+%
+%   TICKGEN_DEMO(OUTFILE) draws the figure without showing it and writes it
+%   to the PNG file OUTFILE; no display is needed.
+%
+%   The random state is fixed, so the figure is the same on every run; the
+%   caller's rand state is restored afterwards.
+%
+%   See also tickgen, tickgen_raster, tickgen_bin.
+
+dt = 1e-3;                                % sampling period: 1 ms
+T = 2;                                    % window: 2 s
+tt = (0:round(T / dt) - 1) * dt;          % start of each sample's bin
+rate = 30 + 25 * sin(2 * pi * 1.5 * tt);  % true rate, events per second
+trials = 400;                             % trials averaged per method
+shown = 40;                               % trials drawn in each raster
+width = 0.025;                            % PSTH bin: 25 ms
+methods = {'approx', 'transform', 'integ&fire'};
+
+saved = rand('state');
+rand('state', 2024);
+trains = cell(numel(methods), trials);
+for m = 1:numel(methods)
+  for k = 1:trials
+    trains{m, k} = tickgen(rate, dt, methods{m});
+  end
+end
+rand('state', saved);
+
+to_file = nargin > 0;
+if to_file
+  if exist('OCTAVE_VERSION', 'builtin') ~= 0 && isempty(getenv('DISPLAY'))
+    warning('off', 'Octave:gnuplot-graphics'); % its notice about the toolkit
+    graphics_toolkit('gnuplot');               % draws without a display
+  end
+  fig = figure('visible', 'off', 'position', [0 0 1200 700]);
+else
+  fig = figure('position', [100 100 1200 700]);
+end
+for m = 1:numel(methods)
+  subplot(2, numel(methods), m);
+  tickgen_raster(trains(m, 1:shown));
+  xlim([0 T]);
+  title(sprintf('tickgen(rate, dt, ''%s''): %d of %d trials', methods{m}, shown, trials), ...
+        'interpreter', 'none');
+  ylabel('trial');
+
+  subplot(2, numel(methods), numel(methods) + m);
+  [counts, centres] = tickgen_bin(trains(m, :), width, T);
+  psth = sum(counts, 1) / (trials * width);
+  plot(centres, psth, 'b-', 'linewidth', 1.5);
+  hold on;
+  plot(tt, rate, 'r-', 'linewidth', 2);
+  hold off;
+  axis([0 T 0 80]);
+  xlabel('time (s)');
+  ylabel('rate (events/s)');
+  legend(sprintf('average of %d trials', trials), 'true rate', 'location', 'north', ...
+         'orientation', 'horizontal');
+  title(sprintf('trial-averaged rate, %d ms bins: %d events', round(width * 1000), sum(counts(:))));
+end
+if to_file
+  print(fig, outfile, '-dpng', '-r100');
+  close(fig);
+  fprintf('tickgen_demo: wrote %s\n', outfile);
+end
+end
