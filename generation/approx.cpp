@@ -22,6 +22,8 @@ void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b
       start = t;
       t = t + dt;
     }
-    if (s->Nout >= s->NoutMax) growStore(s, req->T, start); /* grown as soon as it is full */
+    /* Grown as soon as it is full, unless every bin is done: the capacity
+     * never passes N, one slot per bin. */
+    if (s->Nout >= s->NoutMax && i < N) growStoreUpTo(s, req->T, start, N);
   }
 }

@@ -62,6 +62,7 @@ void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
     mexErrMsgTxt("The expected number of events is too large.");
   s->meanRate = meanPositiveRate(req->rate, req->N);
   s->NoutMax = estimateCapacity(ceil(s->meanRate * req->T));
+  if (req->method == Approx && (s->NoutMax < 0 || s->NoutMax > req->N)) s->NoutMax = req->N;
   if (s->NoutMax < 0 || !fitsBlock(s->NoutMax)) mexErrMsgTxt("The expected number of events is too large.");
   s->times = (double *)mxCalloc((size_t)s->NoutMax, sizeof(double));
   s->Nout = 0;
@@ -75,15 +76,25 @@ void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
   fetchBatch(b, K);
 }
 
-int32_t growStore(EventStore *s, double T, double tLast) {
-  const int32_t increment = estimateCapacity(s->meanRate * (T - tLast));
-  if (increment < 0 || increment > INT32_MAX - s->NoutMax || !fitsBlock(s->NoutMax + increment))
-    mexErrMsgTxt("Out of Memory");
+/* Reallocates the store's block for `increment` more slots. */
+static void enlargeStore(EventStore *s, int32_t increment) {
+  if (!fitsBlock(s->NoutMax + increment)) mexErrMsgTxt("Out of Memory");
   s->NoutMax += increment;
   double *grown = (double *)mxRealloc(s->times, (size_t)s->NoutMax * sizeof(double));
   if (grown == NULL) mexErrMsgTxt("Out of Memory"); /* the old block stays with the host */
   s->times = grown;
+}
+
+int32_t growStore(EventStore *s, double T, double tLast) {
+  const int32_t increment = estimateCapacity(s->meanRate * (T - tLast));
+  if (increment < 0 || increment > INT32_MAX - s->NoutMax) mexErrMsgTxt("Out of Memory");
+  enlargeStore(s, increment);
   return increment;
+}
+
+void growStoreUpTo(EventStore *s, double T, double tLast, int32_t most) {
+  const int32_t increment = estimateCapacity(s->meanRate * (T - tLast));
+  enlargeStore(s, (increment < 0 || increment > most - s->NoutMax) ? most - s->NoutMax : increment);
 }
 
 void refillBatch(UniformBatch *b, int32_t K) {
@@ -104,7 +115,8 @@ void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
     return;
   }
 
-  double *exact = (double *)mxRealloc(s->times, (size_t)s->Nout * sizeof(double));
+  /* A full store ("approx" with every slot used) has nothing to give back. */
+  double *exact = (s->Nout < s->NoutMax) ? (double *)mxRealloc(s->times, (size_t)s->Nout * sizeof(double)) : s->times;
   if (exact == NULL) { /* keep the full block, its unused tail marked NaN */
     mexPrintf("Nout = %d; NoutMax = %d\n", (int)s->Nout, (int)s->NoutMax);
     mexWarnMsgTxt("Unable to deallocate the unused portion of memory in the output array.");

@@ -2,8 +2,8 @@
  * and the operations the methods use on them.
  *
  * A run is setupRun, then any number of appendEvent, drawUniform,
- * drawExponentials, growStore and refillBatch as the method orders them,
- * then handOverResult once. */
+ * drawExponentials, growStore, growStoreUpTo and refillBatch as the method
+ * orders them, then handOverResult once. */
 #ifndef TICKGEN_RUN_H
 #define TICKGEN_RUN_H
 
@@ -54,9 +54,11 @@ double meanPositiveRate(const double *rate, int32_t N);
 int32_t estimateCapacity(double x);
 
 /* Sizes and allocates the store and fetches the first batch: N numbers for
- * Approx, NoutMax for the other methods.  Ends the call with "The expected
- * number of events is too large." when the expected count (not checked for
- * Approx) or the capacity estimate reaches 2^31, or the block's bytes do not
+ * Approx, NoutMax for the other methods.  The capacity is the estimate of
+ * meanRate times T; for Approx, which holds at most one event per sample,
+ * it is at most N, whatever the estimate.  Ends the call with "The expected
+ * number of events is too large." when the expected count or the capacity
+ * estimate reaches 2^31 (neither for Approx), or the block's bytes do not
  * fit size_t.  Needs N > 0. */
 void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
 
@@ -64,6 +66,11 @@ void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
  * (at least 100) and returns that increment.  Ends the call with
  * "Out of Memory" when the block cannot grow. */
 int32_t growStore(EventStore *s, double T, double tLast);
+
+/* growStore for a store that never needs more than `most` slots (Approx:
+ * N): the capacity grows as growStore would, but to `most` at the most.
+ * Needs NoutMax < most. */
+void growStoreUpTo(EventStore *s, double T, double tLast, int32_t most);
 
 /* Replaces the batch with K fresh numbers from "rand". */
 void refillBatch(UniformBatch *b, int32_t K);

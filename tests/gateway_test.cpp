@@ -74,7 +74,8 @@ const std::vector<ErrorCase> &errorCases() {
        kRateFinite},
       {"capacity beyond 32 bits", [] { return args(host::scalar(1e10), host::scalar(1)); },
        kTooLarge},
-      {"sampled capacity beyond 32 bits", [] { return args(host::row({3e9, 3e9}), host::scalar(1)); },
+      {"sampled capacity beyond 32 bits",
+       [] { return args(host::row({3e9, 3e9}), host::scalar(1), host::string("transform")); },
        kTooLarge},
       // Rates below the single-precision range estimate no events at all.
       {"tiny rate, huge T", [] { return args(host::scalar(1e-46), host::scalar(1e300)); },

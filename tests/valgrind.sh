@@ -44,12 +44,13 @@ cases=(
   "1|--seed 1 --dt inf 1 2"
   "1|--seed 1 --dt 1e308 1 2"
   "1|--seed 1 --dt 0.1 1 nan 3"
-  "1|--seed 1 --dt 1 3e9 3e9"
+  "1|--seed 1 --dt 1 --method transform 3e9 3e9"
   "1|--seed 1 --dt 0.1 --method Approx 1 2"
   "1|--seed 1 --dt 0.1 --method integ 1 2"
   "1|--seed 1 --dt 0.1 --method integ&fires 1 2"
   "1|--seed 1 --dt 0.1 --method approx\  1 2"
   "1|--uniforms $work/short 50 10"
+  "0|--seed 1 --dt 1 3e9 3e9"
 )
 
 runs=0 errors=0 leaks=0 failed=0

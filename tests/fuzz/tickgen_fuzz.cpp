@@ -322,8 +322,8 @@ Expected model(const std::vector<host::Array> &args) {
   return x;
 }
 
-// The capacity the module sizes the store with (through single precision),
-// and the expected count in double precision.
+// The capacity the module sizes the store with (through single precision;
+// for "approx" at most N), and the expected count in double precision.
 struct Load {
   double capacity;  // NaN or >= 2^31: refused
   double expected;
@@ -338,7 +338,9 @@ Load load(const Expected &x) {
   }
   const double n = static_cast<double>(x.N);
   const float y = static_cast<float>(std::ceil(sumSingle / n * x.T));
-  return {static_cast<double>(100.0f >= y ? 100.0f : y), sumDouble / n * x.T};
+  double capacity = static_cast<double>(100.0f >= y ? 100.0f : y);
+  if (x.method == Method::Approx && !(capacity <= double(x.N))) capacity = double(x.N);
+  return {capacity, sumDouble / n * x.T};
 }
 
 // ---- The oracle ------------------------------------------------------------
