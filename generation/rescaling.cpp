@@ -24,21 +24,26 @@ enum { THRESHOLD_BLOCK = 512 }; /* thresholds computed ahead at a time */
  * which the event then overwrites: the bin loop reads thresholds instead of
  * waiting for a logarithm at each event.  Fills the free slots from Nout on
  * (a block of them, fewer when the store is nearly full) and returns the end
- * of the filled block.  Out of line: inlined into rescale, this rarely
+ * of the filled block.  x is dt over the integral's scale.  Out of line: inlined into rescale, this rarely
  * taken step leaves rescale too large for the compiler to inline it at
  * both calls below, and both methods then share one loop that tests
  * clipNegative at each bin. */
-static NOT_INLINED int32_t computeThresholds(EventStore *s, UniformBatch *b, double dt) {
-  return s->Nout + drawExponentials(s, b, dt, THRESHOLD_BLOCK);
+static NOT_INLINED int32_t computeThresholds(EventStore *s, UniformBatch *b, double x) {
+  return s->Nout + drawExponentials(s, b, x, THRESHOLD_BLOCK);
 }
 
-/* clipNegative is a constant at each call below, so each method gets its
- * own loop without a test per bin. */
-static inline void rescale(const SimulationRequest *req, EventStore *s, UniformBatch *b, bool clipNegative) {
+/* clipNegative and scale are constants at the two calls of the methods, so
+ * each method gets its own loop without a test or a product per bin.  The
+ * integral acc and the thresholds are kept in units of 1/scale of a rate:
+ * a power of two, so every sum, product and quotient rounds as with scale
+ * 1, and the times are the same wherever that does not overflow. */
+static inline void rescale(const SimulationRequest *req, EventStore *s, UniformBatch *b, bool clipNegative,
+                           double scale) {
   const double *rate = req->rate; /* read only: negatives are clipped on reading */
   const double dt = req->dt;
   const double T = req->T;
   const int32_t N = req->N;
+  const double x = dt / scale; /* thresholds are (-log u) / x */
 
   /* Events are written straight into times[Nout] through local copies of
    * times and Nout, which stay in registers through the loop, rather than
@@ -46,14 +51,14 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
    * around growth and at the end. */
   double *times = s->times;
   int32_t Nout = s->Nout;
-  int32_t ready = computeThresholds(s, b, dt); /* slots below hold thresholds */
+  int32_t ready = computeThresholds(s, b, x); /* slots below hold thresholds */
 
   double thr = times[Nout]; /* threshold for the next event */
-  double acc = 0.0;         /* sum of samples since the last event */
+  double acc = 0.0;         /* sum of samples since the last event, times scale */
   double start = 0.0;       /* start of bin i: the end of bin i - 1 */
   double t = dt;            /* end of bin i, accumulated */
   for (int32_t i = 0; i < N && T + dt > t; i++) {
-    const double r = (clipNegative && rate[i] < 0.0) ? 0.0 : rate[i];
+    const double r = (clipNegative && rate[i] < 0.0) ? 0.0 : rate[i] * scale;
     acc = acc + r;
     /* acc < thr before r was added, so an event fires only when r > 0. */
     while (thr <= acc) {
@@ -69,7 +74,7 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
       if (Nout >= ready) {
         s->Nout = Nout;
         if (Nout >= s->NoutMax) refillBatch(b, growStore(s, T, e));
-        ready = computeThresholds(s, b, dt);
+        ready = computeThresholds(s, b, x);
         times = s->times;
       }
       thr = times[Nout];
@@ -83,9 +88,25 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
   s->Nout = Nout;
 }
 
+/* Both methods for samples beyond single precision's range: a sum of two
+ * samples near the largest double overflows, and an infinite integral
+ * would fire every threshold without end.  In units of 2^-64 the integral
+ * stays below 2^1020 (each sample below 2^960, each threshold below
+ * 745 / (dt 2^64), dt at least 2^-1074), and rounds as it would unscaled. */
+static NOT_INLINED void rescaleWide(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
+  rescale(req, s, b, req->method == Transform, 0x1p-64);
+}
+
+/* A mean from 2^128 up is a double-precision one (setupRun): only such a
+ * mean can come from a sample above 2^970, the least that can carry a sum
+ * below the largest double beyond it. */
+static const double WIDE_MEAN = 0x1p128;
+
 void simulateRescaled(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
-  if (req->method == Transform)
-    rescale(req, s, b, true);
+  if (!(s->meanRate < WIDE_MEAN))
+    rescaleWide(req, s, b);
+  else if (req->method == Transform)
+    rescale(req, s, b, true, 1.0);
   else
-    rescale(req, s, b, false);
+    rescale(req, s, b, false, 1.0);
 }

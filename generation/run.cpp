@@ -2,6 +2,7 @@
  * random numbers, and the hand-over of the store as the call's result. */
 #include "run.h"
 
+#include <float.h>
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -30,15 +31,17 @@ int32_t estimateCapacity(double x) {
   return (int32_t)v; /* truncation toward zero */
 }
 
-/* Expected event count in double precision.  The store's capacity is
- * estimated through single precision, where a rate below its smallest value
- * counts as 0: such a rate over a long enough T would otherwise run on,
- * growing the store by 100 at a time, until the count left 32 bits. */
-static double expectedEvents(const SimulationRequest *req) {
+double meanPositiveRateDouble(const double *rate, int32_t N) {
   double sum = 0.0;
-  for (int32_t i = 0; i < req->N; i++)
-    if (req->rate[i] > 0.0) sum += req->rate[i];
-  return sum / (double)req->N * req->T;
+  for (int32_t i = 0; i < N; i++)
+    if (rate[i] > 0.0) sum += rate[i];
+  if (sum <= DBL_MAX) return sum / (double)N;
+  /* Scaling by a power of two rounds no sample that matters: only those
+   * below 2^-958, whose share of a sum beyond 2^1024 is nothing. */
+  double scaled = 0.0;
+  for (int32_t i = 0; i < N; i++)
+    if (rate[i] > 0.0) scaled += rate[i] * 0x1p-64;
+  return scaled / (double)N * 0x1p64;
 }
 
 /* Asks "rand" for b->SizeVector's numbers and checks that K came back: a
@@ -56,11 +59,19 @@ static void fetchBatch(UniformBatch *b, int32_t K) {
 }
 
 void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
-  /* The double-precision count first, then the single-precision capacity;
-   * "approx" holds at most one event per sample, whatever the rate. */
-  if (req->method != Approx && !(expectedEvents(req) < COUNT_BOUND))
-    mexErrMsgTxt("The expected number of events is too large.");
+  /* The capacity is estimated through single precision, where a rate below
+   * its smallest value counts as 0: such a rate over a long enough T would
+   * run on, growing the store by 100 at a time, until the count left 32
+   * bits.  So the expected count is also taken in double precision; a rate
+   * beyond single precision's range, infinite there, takes its estimates
+   * from that double-precision mean.  "approx" holds at most one event per
+   * sample, whatever the rate. */
   s->meanRate = meanPositiveRate(req->rate, req->N);
+  const int wide = isinf(s->meanRate);
+  const double meanDouble = (req->method != Approx || wide) ? meanPositiveRateDouble(req->rate, req->N) : 0.0;
+  if (req->method != Approx && !(meanDouble * req->T < COUNT_BOUND))
+    mexErrMsgTxt("The expected number of events is too large.");
+  if (wide) s->meanRate = meanDouble;
   s->NoutMax = estimateCapacity(ceil(s->meanRate * req->T));
   if (req->method == Approx && (s->NoutMax < 0 || s->NoutMax > req->N)) s->NoutMax = req->N;
   if (s->NoutMax < 0 || !fitsBlock(s->NoutMax)) mexErrMsgTxt("The expected number of events is too large.");

@@ -49,6 +49,12 @@ struct UniformBatch {
 /* Mean over all N samples of max(single(rate[i]), 0), summed in double. */
 double meanPositiveRate(const double *rate, int32_t N);
 
+/* Mean over all N samples of max(rate[i], 0) in double precision, finite
+ * for finite samples: a sum beyond the largest double is taken again in
+ * units of 2^-64.  Bit for bit the plain sum divided by N wherever that
+ * sum is finite. */
+double meanPositiveRateDouble(const double *rate, int32_t N);
+
 /* max(single(x), 100) truncated to a count; -1 when that is NaN or does
  * not fit a 32-bit signed count. */
 int32_t estimateCapacity(double x);
@@ -56,10 +62,12 @@ int32_t estimateCapacity(double x);
 /* Sizes and allocates the store and fetches the first batch: N numbers for
  * Approx, NoutMax for the other methods.  The capacity is the estimate of
  * meanRate times T; for Approx, which holds at most one event per sample,
- * it is at most N, whatever the estimate.  Ends the call with "The expected
- * number of events is too large." when the expected count or the capacity
- * estimate reaches 2^31 (neither for Approx), or the block's bytes do not
- * fit size_t.  Needs N > 0. */
+ * it is at most N, whatever the estimate.  meanRate is taken through single
+ * precision, or in double precision (meanPositiveRateDouble) where a sample
+ * beyond single precision's range makes that infinite.  Ends the call with
+ * "The expected number of events is too large." when the expected count or
+ * the capacity estimate reaches 2^31 (neither for Approx), or the block's
+ * bytes do not fit size_t.  Needs N > 0. */
 void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
 
 /* Grows the store by the expected number of events after tLast up to T

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "support.h"
 
@@ -126,6 +127,48 @@ TEST(Run, RefusesABatchThatIsNotWhatWasAskedFor) {
     host::CallResult r = support::run(s, args(host::scalar(5), host::scalar(1)));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, support::messages::kBadRand);
+  }
+}
+
+// Rates beyond single precision's range are infinite there; the store is
+// sized from the double-precision mean instead, and the rescaling integral
+// of two samples near the largest double does not overflow.
+TEST(Run, RatesBeyondSinglePrecisionRunFromTheDoubleEstimate) {
+  struct Case {
+    const char *name;
+    std::vector<double> rate;
+    double second;
+    const char *method;  // null: constant rate
+    std::vector<double> u;
+    double event;  // the one event the numbers give
+  };
+  const double kMax = std::numeric_limits<double>::max();
+  const Case cases[] = {
+      // Gaps of 0.4 / r and 0.7 / r: one event inside T = 1 / r.
+      {"constant 1e39", {1e39}, 1e-39, nullptr, {uniformFor(0.4), uniformFor(0.7)}, 0.4 / 1e39},
+      {"constant 1e300", {1e300}, 1e-300, nullptr, {uniformFor(0.4), uniformFor(0.7)}, 0.4 / 1e300},
+      // A threshold of half a bin's integral, then one of 10 bins.
+      {"transform 1e39", {1e39, 1e39}, 1e-40, "transform", {uniformFor(0.05), uniformFor(1)}, 0.5e-40},
+      // A threshold of 1.5 bins: the integral reaches 2e308 in bin 1.
+      {"transform 1e308", {1e308, 1e308}, 1e-308, "transform", {uniformFor(1.5), uniformFor(5)}, 1.5e-308},
+      {"integ&fire 1e308", {1e308, 1e308}, 1e-308, "integ&fire", {uniformFor(1.5), uniformFor(5)}, 1.5e-308},
+      {"integ&fire near the largest double", {kMax, kMax, kMax}, 1e-308, "integ&fire",
+       {uniformFor(kMax * 1e-308 * 2.5), uniformFor(5)}, 2.5e-308},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host::Session s;
+    std::vector<double> u = c.u;
+    u.resize(100, 0.5);
+    s.script(u);
+    host::CallResult r =
+        c.method ? support::run(s, args(host::row(c.rate), host::scalar(c.second), host::string(c.method)))
+                 : support::run(s, args(host::scalar(c.rate[0]), host::scalar(c.second)));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.randSizes, (Sizes{{1, 100}}));
+    const std::vector<double> t = support::times(r);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_NEAR(t[0] / c.event, 1.0, 1e-12) << t[0];
   }
 }
 

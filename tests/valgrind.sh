@@ -51,6 +51,8 @@ cases=(
   "1|--seed 1 --dt 0.1 --method approx\  1 2"
   "1|--uniforms $work/short 50 10"
   "0|--seed 1 --dt 1 3e9 3e9"
+  "0|--seed 1 1e300 1e-300"
+  "0|--seed 1 --dt 1e-308 --method integ&fire 1e308 1e308"
 )
 
 runs=0 errors=0 leaks=0 failed=0

@@ -322,25 +322,31 @@ Expected model(const std::vector<host::Array> &args) {
   return x;
 }
 
-// The capacity the module sizes the store with (through single precision;
-// for "approx" at most N), and the expected count in double precision.
+// The capacity the module sizes the store with (through single precision,
+// or from the double-precision mean where a sample is beyond single range;
+// for "approx" at most N), and the expected count in double precision,
+// taken without overflow.
 struct Load {
   double capacity;  // NaN or >= 2^31: refused
   double expected;
 };
 
 Load load(const Expected &x) {
-  double sumSingle = 0, sumDouble = 0;
+  double sumSingle = 0, sumDouble = 0, sumScaled = 0;  // the last in units of 2^-64
   for (std::size_t i = 0; i < x.N; ++i) {
     const float s = static_cast<float>(x.rate[i]);
     sumSingle += s > 0.0f ? s : 0.0f;
     sumDouble += x.rate[i] > 0 ? x.rate[i] : 0.0;
+    sumScaled += x.rate[i] > 0 ? std::ldexp(x.rate[i], -64) : 0.0;
   }
   const double n = static_cast<double>(x.N);
-  const float y = static_cast<float>(std::ceil(sumSingle / n * x.T));
+  const double meanSingle = sumSingle / n;
+  const double meanDouble = std::isinf(sumDouble) ? std::ldexp(sumScaled / n, 64) : sumDouble / n;
+  const double mean = std::isinf(meanSingle) ? meanDouble : meanSingle;
+  const float y = static_cast<float>(std::ceil(mean * x.T));
   double capacity = static_cast<double>(100.0f >= y ? 100.0f : y);
   if (x.method == Method::Approx && !(capacity <= double(x.N))) capacity = double(x.N);
-  return {capacity, sumDouble / n * x.T};
+  return {capacity, meanDouble * x.T};
 }
 
 // ---- The oracle ------------------------------------------------------------
