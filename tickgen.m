@@ -67,6 +67,8 @@
 %         the event store cannot grow
 %     The host function rand must return a real double array of the requested size.
 %         a RAND of your own on the path returned something else
+%     The host function rand must return numbers in the open interval (0, 1).
+%         a RAND of your own returned a number outside (0, 1), or NaN
 %   For a sampled rate the method is checked before the second argument.
 %   Should the final shrink of the result to its exact size fail, the call
 %   still succeeds: it prints 'Nout = ...; NoutMax = ...', warns

@@ -107,5 +107,6 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     case Transform:
     case IntegFire: simulateRescaled(&req, &store, &batch); break;
   }
+  checkUndrawn(&batch);
   handOverResult(&store, &batch, &plhs[OUT_TIMES]);
 }

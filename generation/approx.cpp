@@ -13,17 +13,22 @@ void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b
   while (i < N) {
     /* A bin adds at most one event, so the next `room` bins (one for each
      * free slot) cannot overfill the store, and it can become full only at
-     * the last of them: those bins run without a capacity check. */
+     * the last of them: those bins run without a capacity check.  Each
+     * bin's number is checked as it is read. */
     const int32_t room = s->NoutMax - s->Nout;
     const int32_t end = (N - i < room) ? N : i + room;
     double start = t; /* start of the latest bin, for the growth estimate */
+    int inside = 1;   /* every number so far in (0, 1) */
     for (; i < end; i++) {
+      inside &= isOpenUnit(U[i]);
       appendEventIf(s, t, (rate[i] * dt > U[i]) ? 1 : 0);
       start = t;
       t = t + dt;
     }
+    if (!inside) refuseUniforms();
     /* Grown as soon as it is full, unless every bin is done: the capacity
      * never passes N, one slot per bin. */
     if (s->Nout >= s->NoutMax && i < N) growStoreUpTo(s, req->T, start, N);
   }
+  b->pos = N; /* every number read */
 }

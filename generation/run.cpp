@@ -115,6 +115,17 @@ void refillBatch(UniformBatch *b, int32_t K) {
   fetchBatch(b, K);
 }
 
+void refuseUniforms(void) {
+  mexErrMsgTxt("The host function rand must return numbers in the open interval (0, 1).");
+}
+
+void checkUndrawn(const UniformBatch *b) {
+  const size_t K = mxGetNumberOfElements(b->batch);
+  int inside = 1;
+  for (size_t k = (size_t)b->pos; k < K; k++) inside &= isOpenUnit(b->U[k]);
+  if (!inside) refuseUniforms();
+}
+
 void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
   mxDestroyArray(b->SizeVector);
   mxDestroyArray(b->batch);

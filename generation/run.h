@@ -3,7 +3,7 @@
  *
  * A run is setupRun, then any number of appendEvent, drawUniform,
  * drawExponentials, growStore, growStoreUpTo and refillBatch as the method
- * orders them, then handOverResult once. */
+ * orders them, then checkUndrawn and handOverResult once. */
 #ifndef TICKGEN_RUN_H
 #define TICKGEN_RUN_H
 
@@ -83,6 +83,16 @@ void growStoreUpTo(EventStore *s, double T, double tLast, int32_t most);
 /* Replaces the batch with K fresh numbers from "rand". */
 void refillBatch(UniformBatch *b, int32_t K);
 
+/* Ends the call with "The host function rand must return numbers in the
+ * open interval (0, 1)."; never returns.  Every number a run receives from
+ * "rand" is checked: as a block draws it, or by checkUndrawn at the end. */
+void refuseUniforms(void);
+
+/* Checks the numbers of the batch no block has drawn (from pos on), as
+ * refuseUniforms says: which numbers a run reads ahead of its events must
+ * not decide whether it is refused. */
+void checkUndrawn(const UniformBatch *b);
+
 /* Releases the batch arrays and hands the store over as *result: a
  * 1xNout row whose data is the store's own block, or 0x0 when empty. */
 void handOverResult(EventStore *s, UniformBatch *b, mxArray **result);
@@ -105,17 +115,28 @@ static inline void appendEventIf(EventStore *s, double t, int32_t keep) {
  * local copy of the batch, whose cursor then stays in a register. */
 static inline double drawUniform(UniformBatch *b) { return b->U[b->pos++]; }
 
+/* 1 when u lies in the open interval (0, 1), as every number from "rand"
+ * must; 0 otherwise, NaN included. */
+static inline int isOpenUnit(double u) { return (u > 0.0) & (u < 1.0); }
+
 /* Writes (-log u) / x for the batch's next numbers into the next free slots
  * of the store, times[Nout] on, without counting them as events: `block` of
  * them, fewer when the store has less room.  Returns how many.  No value
- * depends on another, so the logarithms need not wait for each other. */
+ * depends on another, so the logarithms need not wait for each other; each
+ * number is checked in the same pass. */
 static inline int32_t drawExponentials(EventStore *s, UniformBatch *b, double x, int32_t block) {
   const int32_t room = s->NoutMax - s->Nout;
   const int32_t count = (room < block) ? room : block;
   double *slot = s->times + s->Nout;
   UniformBatch next = *b; /* a local cursor stays in a register across log() */
-  for (int32_t k = 0; k < count; k++) slot[k] = (-log(drawUniform(&next))) / x;
+  int inside = 1;         /* every number so far in (0, 1) */
+  for (int32_t k = 0; k < count; k++) {
+    const double u = drawUniform(&next);
+    inside &= isOpenUnit(u);
+    slot[k] = (-log(u)) / x;
+  }
   b->pos = next.pos;
+  if (!inside) refuseUniforms();
   return count;
 }
 

@@ -2,6 +2,7 @@
 // of the store, the hand-over of the result and its failure paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -169,6 +170,93 @@ TEST(Run, RatesBeyondSinglePrecisionRunFromTheDoubleEstimate) {
     const std::vector<double> t = support::times(r);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_NEAR(t[0] / c.event, 1.0, 1e-12) << t[0];
+  }
+}
+
+// Every number from "rand" must lie in (0, 1): wherever a bad one sits in a
+// batch, read by a block or not, the call ends as soon as the batch holding
+// it is checked, before any further batch, and leaves nothing behind.
+TEST(Run, RefusesANumberOutsideTheOpenUnitInterval) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct Form {
+    const char *name;
+    std::function<std::vector<host::Array>()> make;
+    std::size_t numbers;  // numbers of the first batch
+  };
+  const Form forms[] = {
+      {"constant rate", [] { return args(host::scalar(20), host::scalar(1)); }, 100},
+      {"constant rate 0", [] { return args(host::scalar(0), host::scalar(1)); }, 100},
+      {"approx", [] { return args(host::row(std::vector<double>(300, 10)), host::scalar(0.01)); }, 300},
+      {"transform",
+       [] { return args(host::row(std::vector<double>(300, 10)), host::scalar(0.01), host::string("transform")); },
+       100},
+      {"integ&fire",
+       [] { return args(host::row(std::vector<double>(300, 10)), host::scalar(0.01), host::string("integ&fire")); },
+       100},
+  };
+  struct Bad {
+    const char *name;
+    double value;
+    std::size_t at;  // its place in the stream
+  };
+  const Bad bads[] = {
+      {"1 first", 1.0, 0},  {"2 first", 2.0, 0},       {"Inf first", kInf, 0}, {"NaN first", NAN, 0},
+      {"0 first", 0.0, 0},  {"-1 first", -1.0, 0},     {"-0 first", -0.0, 0},  {"-Inf first", -kInf, 0},
+      {"1 in the batch", 1.0, 7},  // drawn among the first events
+      {"1 last", 1.0, 99},         // past the numbers the run reads ahead
+  };
+  for (const Form &f : forms) {
+    for (const Bad &b : bads) {
+      SCOPED_TRACE(std::string(f.name) + ", " + b.name);
+      std::vector<double> u(f.numbers, 0.5);
+      u[b.at] = b.value;
+      host::Session s;
+      s.script(u);
+      host::CallResult r = support::run(s, f.make());
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.source, host::ErrorSource::Module);
+      EXPECT_EQ(r.error, support::messages::kRandRange);
+      EXPECT_EQ(r.randSizes.size(), 1u);
+      EXPECT_TRUE(r.outputs.empty());
+    }
+  }
+}
+
+TEST(Run, ABadNumberInALaterBatchEndsTheCallThere) {
+  // The steady stream of steadyFifty: batches of 500, 250, 125, 100 and 100.
+  struct Case {
+    std::size_t at;
+    std::size_t batches;
+  };
+  for (const Case &c : {Case{600, 2}, Case{1074, 5}}) {  // drawn by a block; past the ending event
+    SCOPED_TRACE(c.at);
+    std::vector<double> u(2000, uniformFor(0.5));
+    u[c.at] = 1.0;
+    host::Session s;
+    s.script(u);
+    host::CallResult r = support::run(s, args(host::scalar(50), host::scalar(10)));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, support::messages::kRandRange);
+    EXPECT_EQ(r.randSizes.size(), c.batches);
+  }
+}
+
+// The numbers nearest the ends of (0, 1) are valid, the host's own rand
+// gives 1 - 2^-53, and a user's may give the least subnormal.
+TEST(Run, AcceptsTheNumbersNearestZeroAndOne) {
+  for (double u : {1.0 - 0x1.0p-53, 0x1.0p-1074, 0x1.0p-53}) {
+    SCOPED_TRACE(u);
+    for (const char *method : {"constant", "approx", "transform", "integ&fire"}) {
+      SCOPED_TRACE(method);
+      host::Session s;
+      std::vector<double> numbers(400, 0.5);
+      std::fill(numbers.begin(), numbers.begin() + 3, u);
+      s.script(numbers);
+      host::CallResult r = std::string(method) == "constant"
+                               ? support::run(s, args(host::scalar(20), host::scalar(1)))
+                               : support::run(s, args(host::row({5, 10, 20}), host::scalar(0.1), host::string(method)));
+      EXPECT_TRUE(r.ok) << r.error;
+    }
   }
 }
 

@@ -31,6 +31,7 @@ inline constexpr char kTooLarge[] = "The expected number of events is too large.
 inline constexpr char kOutOfMemory[] = "Out of Memory";
 inline constexpr char kBadRand[] =
     "The host function rand must return a real double array of the requested size.";
+inline constexpr char kRandRange[] = "The host function rand must return numbers in the open interval (0, 1).";
 inline constexpr char kShrinkWarning[] =
     "Unable to deallocate the unused portion of memory in the output array.";
 }  // namespace messages

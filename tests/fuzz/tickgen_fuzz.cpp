@@ -225,32 +225,47 @@ host::Array makeArgument(FuzzedDataProvider &in) {
 
 // ---- Streams -------------------------------------------------------------
 
+bool insideUnit(double u) { return u > 0.0 && u < 1.0; }
+
 // The host's numbers: a few given ones first (values near 0 and near 1
-// included, all inside (0, 1)), then a seeded stream.
+// included, and now and then one outside (0, 1)), then a seeded stream.
+// Knows whether it has handed out a number outside (0, 1).
 class LeadingStream : public host::UniformStream {
  public:
   LeadingStream(std::vector<double> first, uint64_t seed)
       : first_(std::move(first)), rest_(host::seededStream(seed)) {}
   bool fill(double *out, std::size_t n) override {
     std::size_t i = 0;
-    for (; i < n && next_ < first_.size(); ++i) out[i] = first_[next_++];
+    for (; i < n && next_ < first_.size(); ++i) {
+      out[i] = first_[next_++];
+      gaveBad_ = gaveBad_ || !insideUnit(out[i]);
+    }
     return i == n || rest_->fill(out + i, n - i);
   }
+  bool gaveBad() const { return gaveBad_; }
 
  private:
   std::vector<double> first_;
   std::size_t next_ = 0;
+  bool gaveBad_ = false;
   std::unique_ptr<host::UniformStream> rest_;
 };
 
 double unitValue(FuzzedDataProvider &in) {
-  switch (in.ConsumeIntegralInRange(0, 4)) {
+  switch (in.ConsumeIntegralInRange(0, 5)) {
     case 0: return 1.0 - std::ldexp(in.ConsumeIntegralInRange(1, 64), -53);  // just below 1
     case 1: return std::ldexp(1.0, -in.ConsumeIntegralInRange(1, 1074));     // down to the least subnormal
     case 2: return std::exp(-in.ConsumeFloatingPointInRange(0.001, 30.0));
+    case 3:
+      if (in.ConsumeIntegralInRange(0, 3) == 0)  // outside (0, 1), NaN included
+        return in.PickValueInArray({1.0, 0.0, -0.0, -1e-300, 1.0 + 0x1.0p-52, 2.0, -1.0,
+                                    std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN()});
+      return 0.5;
     default: {
       const double u = in.ConsumeProbability<double>();
-      return u > 0.0 && u < 1.0 ? u : 0.5;
+      return insideUnit(u) ? u : 0.5;
     }
   }
 }
@@ -389,7 +404,7 @@ void checkTimes(const Expected &x, const std::vector<double> &t) {
   }
 }
 
-void checkOutcome(const Expected &x, const host::CallResult &r, bool faulted) {
+void checkOutcome(const Expected &x, const host::CallResult &r, bool faulted, bool gaveBad) {
   check(r.misuse.empty(), r.misuse.empty() ? "" : "host misuse: " + r.misuse.front());
   check(!r.argumentsChanged, "the module wrote into an argument");
   if (x.error) {
@@ -410,6 +425,16 @@ void checkOutcome(const Expected &x, const host::CallResult &r, bool faulted) {
       !(l.capacity < 2147483648.0) || (x.method != Method::Approx && !(l.expected < 2147483648.0));
   if (refused) {
     check(!r.ok && r.error == kTooLarge, "expected the too-large refusal, got '" + r.error + "'");
+    return;
+  }
+  // A number outside (0, 1) handed to the module ends the call before any
+  // further host call, but for "approx", where a failed growth may come
+  // before the bin of that number is read.
+  check(gaveBad || r.error != kRandRange, "refused the numbers of a stream inside (0, 1)");
+  if (gaveBad) {
+    check(r.error == kRandRange || (x.method == Method::Approx && faulted && !r.ok),
+          "a number outside (0, 1) was handed over, yet the call ended with '" + r.error + "'");
+    check(r.outputs.empty(), "an error with a result");
     return;
   }
   if (!r.ok) {
@@ -472,10 +497,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   // The host: its stream and its failure plan.
   host::Session session;
   const uint64_t seed = in.ConsumeIntegral<uint64_t>();
+  const LeadingStream *leading = nullptr;
   if (in.ConsumeIntegralInRange(0, 3) == 0) {
     std::vector<double> first(in.ConsumeIntegralInRange<std::size_t>(1, 6));
     for (double &u : first) u = unitValue(in);
-    session.setStream(std::make_unique<LeadingStream>(std::move(first), seed));
+    auto stream = std::make_unique<LeadingStream>(std::move(first), seed);
+    leading = stream.get();
+    session.setStream(std::move(stream));
   } else {
     session.seed(seed);
   }
@@ -505,7 +533,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   for (const host::Array &a : args) raw.push_back(a.get());
   const std::size_t arraysBefore = host::liveArrayCount(), blocksBefore = host::liveBlockCount();
   host::CallResult r = session.call(mexFunction, nlhs, raw);
-  checkOutcome(x, r, plan.nth > 0);
+  checkOutcome(x, r, plan.nth > 0, leading && leading->gaveBad());
   if (std::getenv("TICKGEN_FUZZ_DESCRIBE")) {  // one line per input, to choose seeds by what they reach
     static const char *const methods[] = {"constant", "approx", "transform", "integ&fire"};
     std::fprintf(stderr, "outcome: %s | %s%s%s\n", x.error ? "arguments" : methods[int(x.method)],
