@@ -75,7 +75,8 @@
 %     Unable to deallocate the unused portion of memory in the output array.
 %   and returns the full store, its unused tail set to NaN.
 %   Octave itself ends a call whose memory it cannot supply, with its own
-%   message 'tickgen: failed to allocate ... bytes of memory'.
+%   message 'tickgen: failed to allocate ... bytes of memory'.  Ctrl-C stops
+%   a long call like any other command: nothing is assigned.
 %
 %   Examples:
 %     rand('state', 7);

@@ -56,6 +56,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   SimulationRequest req = {NULL, 0, 0.0, 0.0, Homogeneous};
   EventStore store;
   UniformBatch batch;
+  PollClock clock = {POLL_PERIOD};
   (void)nlhs;
 
   /* ---- Check the arguments ------------------------------------------ */
@@ -100,6 +101,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   }
 
   /* ---- Run ------------------------------------------------------------ */
+  batch.clock = &clock;
   setupRun(&store, &batch, &req);
   switch (req.method) {
     case Homogeneous: simulateHomogeneous(&req, &store, &batch); break;

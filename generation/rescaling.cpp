@@ -8,6 +8,7 @@
 #include "run.h"
 
 enum { THRESHOLD_BLOCK = 512 }; /* thresholds computed ahead at a time */
+enum { BIN_CHUNK = 1 << 16 };   /* bins walked between two looks at the clock */
 
 /* Keeps a function out of line where the compiler would inline it. */
 #if defined(__GNUC__)
@@ -24,10 +25,10 @@ enum { THRESHOLD_BLOCK = 512 }; /* thresholds computed ahead at a time */
  * which the event then overwrites: the bin loop reads thresholds instead of
  * waiting for a logarithm at each event.  Fills the free slots from Nout on
  * (a block of them, fewer when the store is nearly full) and returns the end
- * of the filled block.  x is dt over the integral's scale.  Out of line: inlined into rescale, this rarely
- * taken step leaves rescale too large for the compiler to inline it at
- * both calls below, and both methods then share one loop that tests
- * clipNegative at each bin. */
+ * of the filled block.  x is dt over the integral's scale.  Out of line:
+ * inlined into rescale, this rarely taken step leaves rescale too large for
+ * the compiler to inline it at both calls below, and both methods then
+ * share one loop that tests clipNegative at each bin. */
 static NOT_INLINED int32_t computeThresholds(EventStore *s, UniformBatch *b, double x) {
   return s->Nout + drawExponentials(s, b, x, THRESHOLD_BLOCK);
 }
@@ -57,30 +58,37 @@ static inline void rescale(const SimulationRequest *req, EventStore *s, UniformB
   double acc = 0.0;         /* sum of samples since the last event, times scale */
   double start = 0.0;       /* start of bin i: the end of bin i - 1 */
   double t = dt;            /* end of bin i, accumulated */
-  for (int32_t i = 0; i < N && T + dt > t; i++) {
-    const double r = (clipNegative && rate[i] < 0.0) ? 0.0 : rate[i] * scale;
-    acc = acc + r;
-    /* acc < thr before r was added, so an event fires only when r > 0. */
-    while (thr <= acc) {
-      acc = acc - thr;
-      double e = t - (acc * dt) / r;
-      /* The exact time lies inside the bin, after its start.  A threshold
-       * below the rounding of acc can leave the computed one at or before
-       * the start (at 0, below it, or before the previous event); the first
-       * double after the start keeps the times in the window and in order. */
-      if (!(e > start)) e = nextafter(start, t);
-      times[Nout] = e;
-      Nout += 1;
-      if (Nout >= ready) {
-        s->Nout = Nout;
-        if (Nout >= s->NoutMax) refillBatch(b, growStore(s, T, e));
-        ready = computeThresholds(s, b, x);
-        times = s->times;
+  int32_t i = 0;
+  while (i < N && T + dt > t) {
+    const int32_t first = i;
+    const int32_t end = (N - i > BIN_CHUNK) ? i + BIN_CHUNK : N;
+    for (; i < end && T + dt > t; i++) {
+      const double r = (clipNegative && rate[i] < 0.0) ? 0.0 : rate[i] * scale;
+      acc = acc + r;
+      /* acc < thr before r was added, so an event fires only when r > 0. */
+      while (thr <= acc) {
+        acc = acc - thr;
+        double e = t - (acc * dt) / r;
+        /* The exact time lies inside the bin, after its start.  A threshold
+         * below the rounding of acc can leave the computed one at or before
+         * the start (at 0, below it, or before the previous event); the
+         * first double after the start keeps the times in the window and in
+         * order. */
+        if (!(e > start)) e = nextafter(start, t);
+        times[Nout] = e;
+        Nout += 1;
+        if (Nout >= ready) {
+          s->Nout = Nout;
+          if (Nout >= s->NoutMax) refillBatch(b, growStore(s, T, e));
+          ready = computeThresholds(s, b, x);
+          times = s->times;
+        }
+        thr = times[Nout];
       }
-      thr = times[Nout];
+      start = t;
+      t = t + dt;
     }
-    start = t;
-    t = t + dt;
+    countWork(b->clock, i - first);
   }
 
   /* The last bin may end past T by rounding: drop events after T. */

@@ -45,8 +45,11 @@ double meanPositiveRateDouble(const double *rate, int32_t N) {
 }
 
 /* Asks "rand" for b->SizeVector's numbers and checks that K came back: a
- * user's own rand may return anything. */
+ * user's own rand may return anything.  The host's rand cannot be
+ * interrupted, so the work is counted first: a long batch is preceded by
+ * a poll once the countdown has run out. */
 static void fetchBatch(UniformBatch *b, int32_t K) {
+  countWork(b->clock, K);
   mxArray *out[1] = {NULL};
   mxArray *in[1] = {b->SizeVector};
   const int status = mexCallMATLAB(1, out, 1, in, "rand");
@@ -126,6 +129,13 @@ void checkUndrawn(const UniformBatch *b) {
   if (!inside) refuseUniforms();
 }
 
+void pollHost(PollClock *c) {
+  c->untilPoll = POLL_PERIOD;
+  /* The empty command evaluates nothing; the host checks for an interrupt
+   * on its way, which ends the call like the host's own error. */
+  (void)mexEvalString("");
+}
+
 void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
   mxDestroyArray(b->SizeVector);
   mxDestroyArray(b->batch);
@@ -138,7 +148,8 @@ void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
   }
 
   /* A full store ("approx" with every slot used) has nothing to give back. */
-  double *exact = (s->Nout < s->NoutMax) ? (double *)mxRealloc(s->times, (size_t)s->Nout * sizeof(double)) : s->times;
+  double *exact =
+      (s->Nout < s->NoutMax) ? (double *)mxRealloc(s->times, (size_t)s->Nout * sizeof(double)) : s->times;
   if (exact == NULL) { /* keep the full block, its unused tail marked NaN */
     mexPrintf("Nout = %d; NoutMax = %d\n", (int)s->Nout, (int)s->NoutMax);
     mexWarnMsgTxt("Unable to deallocate the unused portion of memory in the output array.");

@@ -2,8 +2,10 @@
  * and the operations the methods use on them.
  *
  * A run is setupRun, then any number of appendEvent, drawUniform,
- * drawExponentials, growStore, growStoreUpTo and refillBatch as the method
- * orders them, then checkUndrawn and handOverResult once. */
+ * drawExponentials, growStore, growStoreUpTo, refillBatch and countWork as
+ * the method orders them, then checkUndrawn and handOverResult once.  The
+ * entry function owns one PollClock for the whole call, however many runs
+ * it makes, and points each run's batch at it before setupRun. */
 #ifndef TICKGEN_RUN_H
 #define TICKGEN_RUN_H
 
@@ -39,11 +41,23 @@ struct EventStore {
   double meanRate; /* mean of the positive parts of the samples; sizes every estimate */
 };
 
+/* The countdown of work to the next poll of the host for a pending
+ * interrupt.  A unit is one number fetched from "rand", one number drawn
+ * into a block, or one bin walked: a few to a dozen nanoseconds each. */
+struct PollClock {
+  int64_t untilPoll; /* units left before the next poll; starts at POLL_PERIOD */
+};
+
+/* Units between polls: about 10 to 50 ms of work, against about 3.5 us a
+ * poll costs in Octave.  A call with less work never polls. */
+enum { POLL_PERIOD = 1 << 22 };
+
 struct UniformBatch {
   mxArray *SizeVector; /* 1x2 [1, K]: the size argument passed to "rand" */
   mxArray *batch;      /* the 1xK result of the latest "rand" call */
   const double *U;     /* its numbers */
   int32_t pos;         /* index in U of the next number to draw */
+  PollClock *clock;    /* the call's countdown, set by the entry function; setupRun keeps it */
 };
 
 /* Mean over all N samples of max(single(rate[i]), 0), summed in double. */
@@ -67,7 +81,7 @@ int32_t estimateCapacity(double x);
  * beyond single precision's range makes that infinite.  Ends the call with
  * "The expected number of events is too large." when the expected count or
  * the capacity estimate reaches 2^31 (neither for Approx), or the block's
- * bytes do not fit size_t.  Needs N > 0. */
+ * bytes do not fit size_t.  Needs N > 0 and b->clock set. */
 void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
 
 /* Grows the store by the expected number of events after tLast up to T
@@ -92,6 +106,18 @@ void refuseUniforms(void);
  * refuseUniforms says: which numbers a run reads ahead of its events must
  * not decide whether it is refused. */
 void checkUndrawn(const UniformBatch *b);
+
+/* Lets the host act on a pending interrupt (Ctrl-C) and restarts the
+ * countdown.  The host may end the call there, as with any host error:
+ * everything the call obtained is the host's to reclaim. */
+void pollHost(PollClock *c);
+
+/* Counts `work` units done; polls the host once the countdown runs out.
+ * Called between blocks of numbers and chunks of bins, never per event. */
+static inline void countWork(PollClock *c, int32_t work) {
+  c->untilPoll -= work;
+  if (c->untilPoll <= 0) pollHost(c);
+}
 
 /* Releases the batch arrays and hands the store over as *result: a
  * 1xNout row whose data is the store's own block, or 0x0 when empty. */
@@ -121,9 +147,9 @@ static inline int isOpenUnit(double u) { return (u > 0.0) & (u < 1.0); }
 
 /* Writes (-log u) / x for the batch's next numbers into the next free slots
  * of the store, times[Nout] on, without counting them as events: `block` of
- * them, fewer when the store has less room.  Returns how many.  No value
- * depends on another, so the logarithms need not wait for each other; each
- * number is checked in the same pass. */
+ * them, fewer when the store has less room.  Returns how many, counted as
+ * work on the clock.  No value depends on another, so the logarithms need
+ * not wait for each other; each number is checked in the same pass. */
 static inline int32_t drawExponentials(EventStore *s, UniformBatch *b, double x, int32_t block) {
   const int32_t room = s->NoutMax - s->Nout;
   const int32_t count = (room < block) ? room : block;
@@ -137,6 +163,7 @@ static inline int32_t drawExponentials(EventStore *s, UniformBatch *b, double x,
   }
   b->pos = next.pos;
   if (!inside) refuseUniforms();
+  countWork(b->clock, count);
   return count;
 }
 

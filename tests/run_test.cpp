@@ -1,5 +1,6 @@
-// Run buffers as the host sees them: the batches asked of "rand", growth
-// of the store, the hand-over of the result and its failure paths.
+// Run buffers as the host sees them: the batches asked of "rand" and the
+// numbers they hold, growth of the store, the hand-over of the result and
+// its failure paths, and the polls that let the host stop a long run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,6 +258,70 @@ TEST(Run, AcceptsTheNumbersNearestZeroAndOne) {
                                : support::run(s, args(host::row({5, 10, 20}), host::scalar(0.1), host::string(method)));
       EXPECT_TRUE(r.ok) << r.error;
     }
+  }
+}
+
+// Polls of the host (mexEvalString), which let it act on Ctrl-C: a long
+// run makes them at a steady pace of work, a small call makes none, and an
+// interrupt at a poll ends the call with nothing left behind.  (Outside the
+// Run suite: these calls are too long for the memcheck pass.)
+struct LongCall {
+  const char *name;
+  std::function<std::vector<host::Array>()> make;
+  double work;  // numbers fetched and drawn, and bins walked, at the least
+};
+
+const std::vector<LongCall> &longCalls() {
+  constexpr std::size_t kBins = std::size_t(1) << 23;
+  static const std::vector<LongCall> calls = {
+      {"constant rate, 5e6 events", [] { return args(host::scalar(5e6), host::scalar(1)); }, 1e7},
+      {"approx, 2^23 bins", [] { return args(host::row(std::vector<double>(kBins, 0.5)), host::scalar(1e-3)); },
+       2.0 * kBins},
+      {"transform, 2^23 bins",
+       [] { return args(host::row(std::vector<double>(kBins, 0.5)), host::scalar(1e-3), host::string("transform")); },
+       double(kBins)},
+      {"integ&fire, 2^23 bins",
+       [] {
+         return args(host::row(std::vector<double>(kBins, -0.5)), host::scalar(1e-3), host::string("integ&fire"));
+       },
+       double(kBins)},
+  };
+  return calls;
+}
+
+TEST(Poll, LongRunsPollAtLeastOncePer2To23UnitsOfWork) {
+  for (const LongCall &c : longCalls()) {
+    SCOPED_TRACE(c.name);
+    host::Session s(3);
+    host::CallResult r = support::run(s, c.make());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_GE(double(r.calls(Fallible::EvalString)), std::floor(c.work / double(1 << 23)));
+  }
+}
+
+TEST(Poll, SmallCallsNeverPoll) {
+  const std::vector<double> rate(100000, 20);
+  for (const char *method : {"constant", "approx", "transform", "integ&fire"}) {
+    SCOPED_TRACE(method);
+    host::Session s(4);
+    host::CallResult r = std::string(method) == "constant"
+                             ? support::run(s, args(host::scalar(1e5), host::scalar(10)))
+                             : support::run(s, args(host::row(rate), host::scalar(1e-3), host::string(method)));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.calls(Fallible::EvalString), 0);
+  }
+}
+
+TEST(Poll, AnInterruptAtAPollEndsTheCallAndLeavesNothing) {
+  for (const LongCall &c : longCalls()) {
+    SCOPED_TRACE(c.name);
+    host::Session s(3);
+    s.setFaults({false, Fallible::EvalString, 1, false});
+    host::CallResult r = support::run(s, c.make());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.source, host::ErrorSource::Host);
+    EXPECT_EQ(r.calls(Fallible::EvalString), 1);
+    EXPECT_TRUE(r.outputs.empty());
   }
 }
 
