@@ -10,13 +10,17 @@
 enum { THRESHOLD_BLOCK = 512 }; /* thresholds computed ahead at a time */
 enum { BIN_CHUNK = 1 << 16 };   /* bins walked between two looks at the clock */
 
-/* Keeps a function out of line where the compiler would inline it. */
+/* Keeps a function out of line where the compiler would inline it, or
+ * inlines it where the compiler would not. */
 #if defined(__GNUC__)
 #define NOT_INLINED __attribute__((noinline))
+#define INLINED inline __attribute__((always_inline))
 #elif defined(_MSC_VER)
 #define NOT_INLINED __declspec(noinline)
+#define INLINED __forceinline
 #else
 #define NOT_INLINED
+#define INLINED inline
 #endif
 
 /* Event n fires on the threshold drawn from the n-th number of the run, and
@@ -34,11 +38,13 @@ static NOT_INLINED int32_t computeThresholds(EventStore *s, UniformBatch *b, dou
 }
 
 /* clipNegative and scale are constants at the two calls of the methods, so
- * each method gets its own loop without a test or a product per bin.  The
+ * each method gets its own loop without a test or a product per bin (the
+ * third call, for samples beyond single range, would otherwise keep the
+ * compiler from inlining any of them).  The
  * integral acc and the thresholds are kept in units of 1/scale of a rate:
  * a power of two, so every sum, product and quotient rounds as with scale
  * 1, and the times are the same wherever that does not overflow. */
-static inline void rescale(const SimulationRequest *req, EventStore *s, UniformBatch *b, bool clipNegative,
+static INLINED void rescale(const SimulationRequest *req, EventStore *s, UniformBatch *b, bool clipNegative,
                            double scale) {
   const double *rate = req->rate; /* read only: negatives are clipped on reading */
   const double dt = req->dt;
