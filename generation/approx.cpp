@@ -22,14 +22,14 @@ void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b
     int32_t end = (N - i < room) ? N : i + room;
     if (end - i > BIN_CHUNK) end = i + BIN_CHUNK;
     double start = t; /* start of the latest bin, for the growth estimate */
-    int inside = 1;   /* every number so far in (0, 1) */
+    int32_t inside = 0; /* numbers so far in (0, 1) */
     for (; i < end; i++) {
-      inside &= isOpenUnit(U[i]);
+      inside += isOpenUnit(U[i]);
       appendEventIf(s, t, (rate[i] * dt > U[i]) ? 1 : 0);
       start = t;
       t = t + dt;
     }
-    if (!inside) refuseUniforms();
+    if (inside != i - first) refuseUniforms();
     /* Grown as soon as it is full, unless every bin is done: the capacity
      * never passes N, one slot per bin. */
     if (s->Nout >= s->NoutMax && i < N) growStoreUpTo(s, req->T, start, N);

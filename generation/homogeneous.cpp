@@ -19,6 +19,10 @@ void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBat
      * never read. */
     double *gap = s->times + s->Nout; /* the next free slots */
     const int32_t count = drawExponentials(s, b, r, GAP_BLOCK);
+    /* t again from the store, where it is the latest event (or 0): held in
+     * a register across the block, it would be saved and restored around
+     * each call of log(). */
+    t = (s->Nout > 0) ? s->times[s->Nout - 1] : 0.0;
     for (int32_t k = 0; k < count && T > t; k++) {
       t = t + gap[k];
       appendEvent(s, t); /* into gap[k], which is read */

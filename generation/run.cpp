@@ -124,9 +124,9 @@ void refuseUniforms(void) {
 
 void checkUndrawn(const UniformBatch *b) {
   const size_t K = mxGetNumberOfElements(b->batch);
-  int inside = 1;
-  for (size_t k = (size_t)b->pos; k < K; k++) inside &= isOpenUnit(b->U[k]);
-  if (!inside) refuseUniforms();
+  size_t inside = 0;
+  for (size_t k = (size_t)b->pos; k < K; k++) inside += (size_t)isOpenUnit(b->U[k]);
+  if (inside != K - (size_t)b->pos) refuseUniforms();
 }
 
 void pollHost(PollClock *c) {

@@ -11,6 +11,7 @@
 
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "mex.h"
 #include "request.h"
@@ -142,8 +143,17 @@ static inline void appendEventIf(EventStore *s, double t, int32_t keep) {
 static inline double drawUniform(UniformBatch *b) { return b->U[b->pos++]; }
 
 /* 1 when u lies in the open interval (0, 1), as every number from "rand"
- * must; 0 otherwise, NaN included. */
-static inline int isOpenUnit(double u) { return (u > 0.0) & (u < 1.0); }
+ * must; 0 otherwise, NaN included.  Tested on its bits: the doubles in
+ * (0, 1) are those whose bits, as an unsigned integer, lie strictly between
+ * those of 0 and of 1; zeros, signed values, NaN and all from 1 up do not.
+ * An integer register keeps the bound across a call of log(), where two
+ * floating-point constants would be reloaded for every number; summed as
+ * a count, the test is four instructions. */
+static inline int isOpenUnit(double u) {
+  uint64_t bits;
+  memcpy(&bits, &u, sizeof bits);
+  return bits - 1u < UINT64_C(0x3FEFFFFFFFFFFFFF);
+}
 
 /* Writes (-log u) / x for the batch's next numbers into the next free slots
  * of the store, times[Nout] on, without counting them as events: `block` of
@@ -155,14 +165,14 @@ static inline int32_t drawExponentials(EventStore *s, UniformBatch *b, double x,
   const int32_t count = (room < block) ? room : block;
   double *slot = s->times + s->Nout;
   UniformBatch next = *b; /* a local cursor stays in a register across log() */
-  int inside = 1;         /* every number so far in (0, 1) */
+  int32_t inside = 0;     /* numbers so far in (0, 1) */
   for (int32_t k = 0; k < count; k++) {
     const double u = drawUniform(&next);
-    inside &= isOpenUnit(u);
+    inside += isOpenUnit(u);
     slot[k] = (-log(u)) / x;
   }
   b->pos = next.pos;
-  if (!inside) refuseUniforms();
+  if (inside != count) refuseUniforms();
   countWork(b->clock, count);
   return count;
 }
