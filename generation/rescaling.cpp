@@ -7,8 +7,7 @@
 
 #include "run.h"
 
-enum { THRESHOLD_BLOCK = 512 }; /* thresholds computed ahead at a time */
-enum { BIN_CHUNK = 1 << 16 };   /* bins walked between two looks at the clock */
+enum { BIN_CHUNK = 1 << 16 }; /* bins walked between two looks at the clock */
 
 /* Keeps a function out of line where the compiler would inline it, or
  * inlines it where the compiler would not. */
@@ -28,13 +27,14 @@ enum { BIN_CHUNK = 1 << 16 };   /* bins walked between two looks at the clock */
  * threshold is computed ahead into the slot of the event it will fire,
  * which the event then overwrites: the bin loop reads thresholds instead of
  * waiting for a logarithm at each event.  Fills the free slots from Nout on
- * (a block of them, fewer when the store is nearly full) and returns the end
- * of the filled block.  x is dt over the integral's scale.  Out of line:
- * inlined into rescale, this rarely taken step leaves rescale too large for
- * the compiler to inline it at both calls below, and both methods then
- * share one loop that tests clipNegative at each bin. */
-static NOT_INLINED int32_t computeThresholds(EventStore *s, UniformBatch *b, double x) {
-  return s->Nout + drawExponentials(s, b, x, THRESHOLD_BLOCK);
+ * (a block of them, sized by the events still expected after tLast, fewer
+ * when the store is nearly full) and returns the end of the filled block.
+ * x is dt over the integral's scale.  Out of line: inlined into rescale,
+ * this rarely taken step leaves rescale too large for the compiler to
+ * inline it at both calls below, and both methods then share one loop that
+ * tests clipNegative at each bin. */
+static NOT_INLINED int32_t computeThresholds(EventStore *s, UniformBatch *b, double x, double T, double tLast) {
+  return s->Nout + drawExponentials(s, b, x, blockAhead(s->meanRate * (T - tLast)));
 }
 
 /* clipNegative and scale are constants at the two calls of the methods, so
@@ -58,7 +58,7 @@ static INLINED void rescale(const SimulationRequest *req, EventStore *s, Uniform
    * around growth and at the end. */
   double *times = s->times;
   int32_t Nout = s->Nout;
-  int32_t ready = computeThresholds(s, b, x); /* slots below hold thresholds */
+  int32_t ready = computeThresholds(s, b, x, T, 0.0); /* slots below hold thresholds */
 
   double thr = times[Nout]; /* threshold for the next event */
   double acc = 0.0;         /* sum of samples since the last event, times scale */
@@ -86,7 +86,7 @@ static INLINED void rescale(const SimulationRequest *req, EventStore *s, Uniform
         if (Nout >= ready) {
           s->Nout = Nout;
           if (Nout >= s->NoutMax) refillBatch(b, growStore(s, T, e));
-          ready = computeThresholds(s, b, x);
+          ready = computeThresholds(s, b, x, T, e);
           times = s->times;
         }
         thr = times[Nout];

@@ -155,6 +155,19 @@ static inline int isOpenUnit(double u) {
   return bits - 1u < UINT64_C(0x3FEFFFFFFFFFFFFF);
 }
 
+/* Fewest and most numbers a block draws ahead of the events. */
+enum { MIN_BLOCK = 16, MAX_BLOCK = 512 };
+
+/* Numbers to draw ahead for `expected` events still to come: a quarter
+ * more and 8 beyond, from MIN_BLOCK to MAX_BLOCK, so a short run computes
+ * few logarithms it never uses and a long run draws MAX_BLOCK at a time. */
+static inline int32_t blockAhead(double expected) {
+  const double want = 1.25 * expected + 8.0;
+  if (!(want < (double)MAX_BLOCK)) return MAX_BLOCK; /* NaN too */
+  const int32_t n = (int32_t)ceil(want);
+  return (n < MIN_BLOCK) ? MIN_BLOCK : n;
+}
+
 /* Writes (-log u) / x for the batch's next numbers into the next free slots
  * of the store, times[Nout] on, without counting them as events: `block` of
  * them, fewer when the store has less room.  Returns how many, counted as
