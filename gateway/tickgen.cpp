@@ -78,6 +78,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   SimulationRequest req = {NULL, 0, 0.0, 0.0, Homogeneous};
   EventStore store;
   UniformBatch batch;
+  PollClock clock = {POLL_PERIOD};
   (void)nlhs;
 
   /* ---- Check the arguments ------------------------------------------ */
@@ -133,6 +134,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   }
 
   /* ---- Run ------------------------------------------------------------ */
+  batch.clock = &clock;
   setupRun(&store, &batch, &req);
   switch (req.method) {
     case Homogeneous: simulateHomogeneous(&req, &store, &batch); break;
@@ -140,5 +142,6 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     case Transform:
     case IntegFire: simulateRescaled(&req, &store, &batch); break;
   }
+  checkUndrawn(&batch);
   handOverResult(&store, &batch, &plhs[OUT_TIMES]);
 }

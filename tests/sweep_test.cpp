@@ -77,6 +77,12 @@ const std::vector<Input> &inputs() {
          rate[7] = -30;
          return args(host::row(rate), host::scalar(0.01), method("integ&fire"));
        }},
+      // 5 x 2^20 bins of 5e-4 events each: enough work for a poll of the host.
+      {"transform, long and sparse", 0, [](host::Session &s) { s.seed(9); },
+       [] {
+         return args(host::row(std::vector<double>(std::size_t(5) << 20, 0.5)), host::scalar(1e-3),
+                     method("transform"));
+       }},
       {"integ&fire, seeded", 0, [](host::Session &s) { s.seed(8); },
        [] {
          std::vector<double> rate(400);
@@ -141,6 +147,7 @@ void expectOutcome(const host::CallResult &r, const host::CallResult &clean, Fal
     case Fallible::Calloc:
     case Fallible::CreateArray:
     case Fallible::CallFunction:
+    case Fallible::EvalString:
       EXPECT_FALSE(r.ok);
       EXPECT_EQ(r.source, ErrorSource::Host) << r.error;
       EXPECT_FALSE(r.error.empty());
