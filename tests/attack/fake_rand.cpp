@@ -31,7 +31,9 @@ const std::vector<FakeRand>& fakeRands() {
       {"complex", RandEffect::WrongArray, "u = complex(builtin('rand', varargin{:}), 0);", ""},
       {"sparse", RandEffect::WrongArray, "u = sparse(builtin('rand', varargin{:}));", ""},
       {"char", RandEffect::WrongArray, "u = repmat('a', varargin{:});", ""},
-      {"cell", RandEffect::WrongArray, "u = num2cell(builtin('rand', varargin{:}));", ""},
+      // At most 10^4 cells: millions of them would stay in Octave's heap
+      // once freed and show as growth of the process.
+      {"cell", RandEffect::WrongArray, "u = num2cell(builtin('rand', 1, min(prod(varargin{1}), 1e4)));", ""},
       {"struct", RandEffect::WrongArray, "u = struct('u', builtin('rand', varargin{:}));", ""},
       {"handle", RandEffect::WrongArray, "u = @() 0.5;", ""},
       {"nothing", RandEffect::WrongArray, "return", ""},

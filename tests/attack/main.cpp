@@ -244,6 +244,19 @@ std::string withoutNumbers(const std::string& s) {
   return std::regex_replace(s, numbers, "#");
 }
 
+// The options that make the same batches and run them alike.
+std::string sameRun(const Options& o) {
+  const Options defaults;
+  std::string s = " --seed " + std::to_string(o.seed);
+  if (o.calls != defaults.calls) s += " --calls " + std::to_string(o.calls);
+  if (o.perProcess != defaults.perProcess) s += " --per-process " + std::to_string(o.perProcess);
+  if (o.limitMB != defaults.limitMB) s += " --limit-mb " + number(o.limitMB);
+  if (o.octave != defaults.octave) s += " --octave " + o.octave;
+  if (o.moduleDir != defaults.moduleDir) s += " --module-dir " + o.moduleDir;
+  if (o.workDir != defaults.workDir) s += " --work-dir " + o.workDir;
+  return s;
+}
+
 // Prints a fault in full the first three times its group is met.
 void reportFault(const Options& o, Tally& tally, const Batch& b, int call, const std::string& why,
                  const std::string& extra) {
@@ -257,11 +270,11 @@ void reportFault(const Options& o, Tally& tally, const Batch& b, int call, const
     const Call& c = b.calls[static_cast<size_t>(call)];
     std::cout << ", call " << call << " (rand: " << b.randName(call) << "): " << why << "\n"
               << "  call:   " << c.replayText() << "\n"
-              << "  replay: " << o.self << " --seed " << o.seed << " --replay " << b.index << ":" << call
+              << "  replay: " << o.self << sameRun(o) << " --replay " << b.index << ":" << call
               << "\n";
   } else {
     std::cout << ": " << why << "\n"
-              << "  replay: " << o.self << " --seed " << o.seed << " --replay " << b.index << "\n";
+              << "  replay: " << o.self << sameRun(o) << " --replay " << b.index << "\n";
   }
   if (!extra.empty()) std::cout << extra;
   std::cout << std::flush;

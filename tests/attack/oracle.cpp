@@ -196,10 +196,10 @@ Verdict judge(const Call& call, const Prediction& p, const RandInUse& rand, cons
     // Allowed only when the call's need, with room for the host's copies, is near the limit.
     const long double need = neededBytes(p);
     if (3 * need >= addressLimit) return {"", "out of memory"};
-    return {"host memory error \"" + m + "\" for a call that needs about " +
-                std::to_string(static_cast<long long>(need / 1e6)) + " MB (limit " +
-                std::to_string(static_cast<long long>(addressLimit / 1e6)) + " MB)",
-            "memory error"};
+    char sizes[80];
+    std::snprintf(sizes, sizeof sizes, "about %.3g MB (limit %.0f MB)", static_cast<double>(need) / 1e6,
+                  addressLimit / 1e6);
+    return {"host memory error \"" + m + "\" for a call that needs " + sizes, "memory error"};
   }
   if (m == moduleMessage(msg::tooLarge)) {
     if (p.method == Method::Approx)
