@@ -197,8 +197,8 @@ Verdict judge(const Call& call, const Prediction& p, const RandInUse& rand, cons
     const long double need = neededBytes(p);
     if (3 * need >= addressLimit) return {"", "out of memory"};
     char sizes[80];
-    std::snprintf(sizes, sizeof sizes, "about %.3g MB (limit %.0f MB)", static_cast<double>(need) / 1e6,
-                  addressLimit / 1e6);
+    std::snprintf(sizes, sizeof sizes, "about %.3g bytes (limit %.3g)", static_cast<double>(need),
+                  addressLimit);
     return {"host memory error \"" + m + "\" for a call that needs " + sizes, "memory error"};
   }
   if (m == moduleMessage(msg::tooLarge)) {
