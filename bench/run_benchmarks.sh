@@ -38,6 +38,7 @@ echo "== Octave modules"
   cd "$build/octave"
   octave --no-gui --norc -q --eval "addpath('$root/toolbox'); build_tickgen('$build/octave')"
   mkoctfile --mex "$root/bench/module_floor.cpp" -o module_floor.mex
+  mkoctfile --mex "$root/bench/module_poll.cpp" -o module_poll.mex
 )
 
 echo "== Octave timings"

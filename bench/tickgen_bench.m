@@ -2,7 +2,7 @@
 %
 %   octave --no-gui --norc -q bench/tickgen_bench.m <module dir> <output dir> [quick]
 %
-% <module dir> holds tickgen.mex and module_floor.mex.  For each method and
+% <module dir> holds tickgen.mex, module_floor.mex and module_poll.mex.  For each method and
 % size it times four variants, interleaved in each repetition so that they
 % see the same state of the machine:
 %   tickgen       the module;
@@ -17,7 +17,7 @@
 % Ratios are medians over repetitions of the per-repetition ratio.  Writes
 % <output dir>/octave.csv (plotted by bench/plot.gp), <output dir>/octave.md
 % (the table) and <output dir>/interface.md (the host's interface costs at
-% the largest size).
+% the largest size, and the cost of one poll for Ctrl-C).
 
 function t = vec_constant(r, T)
   % Exponential gaps summed at once: enough numbers to pass T all but
@@ -169,6 +169,15 @@ fprintf(fid, "| at n = %d | ms | ns per number |\n|---|---:|---:|\n", n);
 for v = 1:size(parts, 1)
   fprintf(fid, "| %s | %.1f | %.1f |\n", parts{v, 1}, 1e3 * median(secs(:, v)), 1e9 * median(secs(:, v)) / n);
 end
+% The poll that lets the host act on Ctrl-C: module_poll(m) makes m calls
+% of mexEvalString(""), set against module_poll(0).
+m = 1e5;
+polls = zeros(reps, 1);
+for k = 1:reps
+  polls(k) = time_loop(@() module_poll(m), 1) - time_loop(@() module_poll(0), 1);
+end
+fprintf(fid, "\n| poll of the host | us per poll |\n|---|---:|\n");
+fprintf(fid, "| mexEvalString(\"\"), %d in a row | %.2f |\n", m, 1e6 * median(polls) / m);
 fclose(fid);
 type(fullfile(outDir, "interface.md"));
 

@@ -30,6 +30,7 @@ void runCalls(benchmark::State &state, const std::vector<const mxArray *> &args,
   session.watchArguments(false);
   const host::MexEntry entry = tickgen();
   std::size_t events = 0;
+  long polls = 0;
   for (auto _ : state) {
     host::CallResult r = session.call(entry, 1, args);
     if (!r.ok) {
@@ -37,10 +38,12 @@ void runCalls(benchmark::State &state, const std::vector<const mxArray *> &args,
       return;
     }
     events += mxGetNumberOfElements(r.outputs[0].get());
+    polls += r.calls(host::Fallible::EvalString);
     benchmark::DoNotOptimize(r.outputs[0].get());
   }
   state.SetItemsProcessed(static_cast<int64_t>(static_cast<double>(state.iterations()) * itemsPerCall));
   state.counters["events/call"] = static_cast<double>(events) / static_cast<double>(state.iterations());
+  state.counters["polls/call"] = static_cast<double>(polls) / static_cast<double>(state.iterations());
 }
 
 // Constant rate: n expected events.

@@ -29,6 +29,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   SimulationRequest req = {NULL, 0, 0.0, 0.0, Homogeneous};
   EventStore store;
   UniformBatch batch;
+  PollClock clock = {POLL_PERIOD};
   (void)nlhs;
 
   readRequest(&req, nrhs, prhs, 1);
@@ -38,6 +39,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   }
 
   /* ---- Run ------------------------------------------------------------ */
+  batch.clock = &clock;
   setupRun(&store, &batch, &req);
   switch (req.method) {
     case Homogeneous: simulateHomogeneous(&req, &store, &batch); break;
@@ -45,5 +47,6 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     case Transform:
     case IntegFire: simulateRescaled(&req, &store, &batch); break;
   }
+  checkUndrawn(&batch);
   handOverResult(&store, &batch, &plhs[OUT_TIMES]);
 }

@@ -184,14 +184,18 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   }
 
   /* Without seeds the pool may fetch the numbers of many trials at once;
-   * with them, each trial's requests are its own, after its seed. */
+   * with them, each trial's requests are its own, after its seed.  One
+   * countdown serves every trial, so that an ensemble of short trials polls
+   * the host as one long run would; a trial counts as one unit at least. */
+  PollClock clock = {POLL_PERIOD};
   UniformPool pool;
-  openPool(&pool, (e.seeds == NULL) ? e.firstBatches : 0);
+  openPool(&pool, (e.seeds == NULL) ? e.firstBatches : 0, &clock);
   EventStore store = {NULL, 0, 0, 0.0, 0}; /* one block, kept from trial to trial */
-  UniformBatch batch = {NULL, NULL, NULL, 0, &pool};
+  UniformBatch batch = {NULL, NULL, NULL, 0, 0, &pool, &clock};
   for (int32_t k = 0; k < e.K; k++) {
     const SimulationRequest req = trialRequest(&e, k);
     store.Nout = 0;
+    countWork(&clock, 1);
     if (req.N > 0) {
       if (seed != NULL) {
         mxGetPr(seed)[0] = e.seeds[k];
@@ -199,6 +203,10 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
       }
       startPooledRun(&pool, &store, &batch, &e.plans[(e.columns > 1) ? k : 0]);
       simulate(&req, &store, &batch);
+      /* Every number of the trial's batches, as the trial's own tickgen
+       * call would check them: the undrawn ones of its last batch here.
+       * The pool's numbers not yet served belong to later trials. */
+      checkUndrawn(&batch);
     }
     if (flat) {
       appendFlat(&events, &store, (double)k + 1.0);

@@ -2,6 +2,8 @@
  * its start, with probability rate[i] dt clipped to [0, 1]. */
 #include "run.h"
 
+enum { BIN_CHUNK = 1 << 16 }; /* bins walked between two looks at the clock */
+
 void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
   const double *rate = req->rate;
   const double *U = b->U; /* one number per bin, read by bin index */
@@ -13,15 +15,25 @@ void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b
   while (i < N) {
     /* A bin adds at most one event, so the next `room` bins (one for each
      * free slot) cannot overfill the store, and it can become full only at
-     * the last of them: those bins run without a capacity check. */
+     * the last of them: those bins run without a capacity check, a chunk
+     * at a time.  Each bin's number is checked as it is read. */
     const int32_t room = s->NoutMax - s->Nout;
-    const int32_t end = (N - i < room) ? N : i + room;
+    const int32_t first = i;
+    int32_t end = (N - i < room) ? N : i + room;
+    if (end - i > BIN_CHUNK) end = i + BIN_CHUNK;
     double start = t; /* start of the latest bin, for the growth estimate */
+    int32_t inside = 0; /* numbers so far in (0, 1) */
     for (; i < end; i++) {
+      inside += isOpenUnit(U[i]);
       appendEventIf(s, t, (rate[i] * dt > U[i]) ? 1 : 0);
       start = t;
       t = t + dt;
     }
-    if (s->Nout >= s->NoutMax) growStore(s, req->T, start); /* grown as soon as it is full */
+    if (inside != i - first) refuseUniforms();
+    /* Grown as soon as it is full, unless every bin is done: the capacity
+     * never passes N, one slot per bin. */
+    if (s->Nout >= s->NoutMax && i < N) growStoreUpTo(s, req->T, start, N);
+    countWork(b->clock, i - first);
   }
+  b->pos = N; /* every number read */
 }

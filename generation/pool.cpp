@@ -9,14 +9,15 @@
  * bounds the pool's memory (8 MB) whatever the number of runs. */
 static const int32_t POOL_NUMBERS = 1 << 20;
 
-void openPool(UniformPool *p, int64_t laterFirst) {
+void openPool(UniformPool *p, int64_t laterFirst, PollClock *clock) {
   p->source.SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
   mxGetPr(p->source.SizeVector)[0] = 1.0;
   p->source.batch = NULL;
   p->source.U = NULL;
   p->source.pos = 0;
+  p->source.count = 0;
   p->source.pool = NULL;
-  p->count = 0;
+  p->source.clock = clock;
   p->straddle = NULL;
   p->straddleSlots = 0;
   p->laterFirst = laterFirst;
@@ -31,13 +32,13 @@ static void requestMore(UniformPool *p, int32_t K, int32_t left) {
   const int64_t certain = (int64_t)K + p->laterFirst;
   const int64_t ahead = (K > POOL_NUMBERS) ? K : POOL_NUMBERS;
   const int64_t want = (certain < ahead) ? certain : ahead;
-  p->count = (int32_t)(want - left);
-  refillBatch(&p->source, p->count);
+  refillBatch(&p->source, (int32_t)(want - left));
 }
 
 void servePooledBatch(UniformPool *p, UniformBatch *b, int32_t K) {
-  const int32_t left = p->count - p->source.pos;
+  const int32_t left = p->source.count - p->source.pos;
   b->batch = NULL;
+  b->count = K;
   b->pos = 0;
   if (left >= K) { /* the common case: a view of the latest request */
     b->U = p->source.U + p->source.pos;

@@ -3,6 +3,7 @@
  * as part of the results of many runs. */
 #include "run.h"
 
+#include <float.h>
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -32,20 +33,25 @@ int32_t estimateCapacity(double x) {
   return (int32_t)v; /* truncation toward zero */
 }
 
-/* Expected event count in double precision.  The store's capacity is
- * estimated through single precision, where a rate below its smallest value
- * counts as 0: such a rate over a long enough T would otherwise run on,
- * growing the store by 100 at a time, until the count left 32 bits. */
-static double expectedEvents(const SimulationRequest *req) {
+double meanPositiveRateDouble(const double *rate, int32_t N) {
   double sum = 0.0;
-  for (int32_t i = 0; i < req->N; i++)
-    if (req->rate[i] > 0.0) sum += req->rate[i];
-  return sum / (double)req->N * req->T;
+  for (int32_t i = 0; i < N; i++)
+    if (rate[i] > 0.0) sum += rate[i];
+  if (sum <= DBL_MAX) return sum / (double)N;
+  /* Scaling by a power of two rounds no sample that matters: only those
+   * below 2^-958, whose share of a sum beyond 2^1024 is nothing. */
+  double scaled = 0.0;
+  for (int32_t i = 0; i < N; i++)
+    if (rate[i] > 0.0) scaled += rate[i] * 0x1p-64;
+  return scaled / (double)N * 0x1p64;
 }
 
 /* Asks "rand" for b->SizeVector's numbers and checks that K came back: a
- * user's own rand may return anything. */
+ * user's own rand may return anything.  The host's rand cannot be
+ * interrupted, so the work is counted first: a long batch is preceded by
+ * a poll once the countdown has run out. */
 static void fetchBatch(UniformBatch *b, int32_t K) {
+  countWork(b->clock, K);
   mxArray *out[1] = {NULL};
   mxArray *in[1] = {b->SizeVector};
   const int status = mexCallMATLAB(1, out, 1, in, "rand");
@@ -55,16 +61,26 @@ static void fetchBatch(UniformBatch *b, int32_t K) {
     mexErrMsgIdAndTxt("tickgen:badRandResult",
                       "The host function rand must return a real double array of the requested size.");
   b->U = mxGetPr(out[0]);
+  b->count = K;
   b->pos = 0;
 }
 
 void planStore(StorePlan *plan, const SimulationRequest *req) {
-  /* The double-precision count first, then the single-precision capacity;
-   * "approx" holds at most one event per sample, whatever the rate. */
-  if (req->method != Approx && !(expectedEvents(req) < COUNT_BOUND))
-    mexErrMsgIdAndTxt("tickgen:tooManyEvents", "The expected number of events is too large.");
+  /* The capacity is estimated through single precision, where a rate below
+   * its smallest value counts as 0: such a rate over a long enough T would
+   * run on, growing the store by 100 at a time, until the count left 32
+   * bits.  So the expected count is also taken in double precision; a rate
+   * beyond single precision's range, infinite there, takes its estimates
+   * from that double-precision mean.  "approx" holds at most one event per
+   * sample, whatever the rate. */
   plan->meanRate = meanPositiveRate(req->rate, req->N);
+  const int wide = isinf(plan->meanRate);
+  const double meanDouble = (req->method != Approx || wide) ? meanPositiveRateDouble(req->rate, req->N) : 0.0;
+  if (req->method != Approx && !(meanDouble * req->T < COUNT_BOUND))
+    mexErrMsgIdAndTxt("tickgen:tooManyEvents", "The expected number of events is too large.");
+  if (wide) plan->meanRate = meanDouble;
   plan->NoutMax = estimateCapacity(ceil(plan->meanRate * req->T));
+  if (req->method == Approx && (plan->NoutMax < 0 || plan->NoutMax > req->N)) plan->NoutMax = req->N;
   if (plan->NoutMax < 0 || !fitsBlock(plan->NoutMax))
     mexErrMsgIdAndTxt("tickgen:tooManyEvents", "The expected number of events is too large.");
   plan->first = (req->method == Approx) ? req->N : plan->NoutMax;
@@ -88,18 +104,30 @@ void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
   fetchBatch(b, plan.first);
 }
 
-int32_t growStore(EventStore *s, double T, double tLast) {
-  const int32_t increment = estimateCapacity(s->meanRate * (T - tLast));
-  if (increment < 0 || increment > INT32_MAX - s->NoutMax || !fitsBlock(s->NoutMax + increment))
-    mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
+/* Makes the store's capacity `increment` more slots, reallocating its
+ * block unless a block reused across runs holds them already. */
+static void enlargeStore(EventStore *s, int32_t increment) {
+  if (!fitsBlock(s->NoutMax + increment)) mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
   s->NoutMax += increment;
-  if (s->NoutMax <= s->slots) return increment; /* a reused block may hold it already */
+  if (s->NoutMax <= s->slots) return; /* a reused block may hold it already */
   double *grown = (double *)mxRealloc(s->times, (size_t)s->NoutMax * sizeof(double));
   if (grown == NULL)
     mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); /* the old block stays with the host */
   s->times = grown;
   s->slots = s->NoutMax;
+}
+
+int32_t growStore(EventStore *s, double T, double tLast) {
+  const int32_t increment = estimateCapacity(s->meanRate * (T - tLast));
+  if (increment < 0 || increment > INT32_MAX - s->NoutMax)
+    mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
+  enlargeStore(s, increment);
   return increment;
+}
+
+void growStoreUpTo(EventStore *s, double T, double tLast, int32_t most) {
+  const int32_t increment = estimateCapacity(s->meanRate * (T - tLast));
+  enlargeStore(s, (increment < 0 || increment > most - s->NoutMax) ? most - s->NoutMax : increment);
 }
 
 void refillBatch(UniformBatch *b, int32_t K) {
@@ -113,6 +141,24 @@ void refillBatch(UniformBatch *b, int32_t K) {
   fetchBatch(b, K);
 }
 
+void refuseUniforms(void) {
+  mexErrMsgIdAndTxt("tickgen:randOutOfRange",
+                    "The host function rand must return numbers in the open interval (0, 1).");
+}
+
+void checkUndrawn(const UniformBatch *b) {
+  int32_t inside = 0;
+  for (int32_t k = b->pos; k < b->count; k++) inside += isOpenUnit(b->U[k]);
+  if (inside != b->count - b->pos) refuseUniforms();
+}
+
+void pollHost(PollClock *c) {
+  c->untilPoll = POLL_PERIOD;
+  /* The empty command evaluates nothing; the host checks for an interrupt
+   * on its way, which ends the call like the host's own error. */
+  (void)mexEvalString("");
+}
+
 void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
   mxDestroyArray(b->SizeVector);
   mxDestroyArray(b->batch);
@@ -124,10 +170,12 @@ void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
     return;
   }
 
-  double *exact = (double *)mxRealloc(s->times, (size_t)s->Nout * sizeof(double));
-  /* Should the block not shrink, keep it whole, its unused tail marked NaN.
+  /* A full store ("approx" with every slot used) has nothing to give back.
+   * Should the block not shrink, keep it whole, its unused tail marked NaN.
    * Octave would show the warning after "tickgen: ", being identified, but
    * its allocator does not fail to shrink a block, so it is never seen there. */
+  double *exact =
+      (s->Nout < s->NoutMax) ? (double *)mxRealloc(s->times, (size_t)s->Nout * sizeof(double)) : s->times;
   if (exact == NULL) {
     mexPrintf("Nout = %d; NoutMax = %d\n", (int)s->Nout, (int)s->NoutMax);
     mexWarnMsgIdAndTxt("tickgen:shrinkFailed",

@@ -2,15 +2,19 @@
  * and the operations the methods use on them.
  *
  * A run is setupRun, then any number of appendEvent, drawUniform,
- * drawExponentials, growStore and refillBatch as the method orders them,
- * then handOverResult once.  Runs of many trials in one call (pool.cpp)
- * start with startPooledRun instead, draw their batches from one pool of
- * host numbers, reuse one store, and end with copyResult or appendFlat. */
+ * drawExponentials, growStore, growStoreUpTo, refillBatch and countWork as
+ * the method orders them, then checkUndrawn and handOverResult once.  The
+ * entry function owns one PollClock for the whole call, however many runs
+ * it makes, and points each run's batch at it before setupRun.  Runs of
+ * many trials in one call (pool.cpp) start with startPooledRun instead,
+ * draw their batches from one pool of host numbers, reuse one store, and
+ * end with checkUndrawn and copyResult or appendFlat. */
 #ifndef TICKGEN_RUN_H
 #define TICKGEN_RUN_H
 
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "mex.h"
 #include "request.h"
@@ -49,6 +53,17 @@ struct StorePlan {
   int32_t first;   /* numbers of the first batch: N for Approx, NoutMax otherwise */
 };
 
+/* The countdown of work to the next poll of the host for a pending
+ * interrupt.  A unit is one number fetched from "rand", one number drawn
+ * into a block, or one bin walked: a few to a dozen nanoseconds each. */
+struct PollClock {
+  int64_t untilPoll; /* units left before the next poll; starts at POLL_PERIOD */
+};
+
+/* Units between polls: about 10 to 50 ms of work, against about 3.5 us a
+ * poll costs in Octave.  A call with less work never polls. */
+enum { POLL_PERIOD = 1 << 22 };
+
 struct UniformPool; /* host numbers fetched ahead for the batches of many runs */
 
 struct UniformBatch {
@@ -56,7 +71,9 @@ struct UniformBatch {
   mxArray *batch;      /* the 1xK result of the latest "rand" call */
   const double *U;     /* its numbers */
   int32_t pos;         /* index in U of the next number to draw */
+  int32_t count;       /* numbers in U */
   UniformPool *pool;   /* NULL: each batch is a "rand" call of its own; else served from the pool */
+  PollClock *clock;    /* the call's countdown, set by the entry function; setupRun keeps it */
 };
 
 /* The events of many runs, one after another, as two growing columns. */
@@ -70,19 +87,29 @@ struct FlatResult {
 /* Mean over all N samples of max(single(rate[i]), 0), summed in double. */
 double meanPositiveRate(const double *rate, int32_t N);
 
+/* Mean over all N samples of max(rate[i], 0) in double precision, finite
+ * for finite samples: a sum beyond the largest double is taken again in
+ * units of 2^-64.  Bit for bit the plain sum divided by N wherever that
+ * sum is finite. */
+double meanPositiveRateDouble(const double *rate, int32_t N);
+
 /* max(single(x), 100) truncated to a count; -1 when that is NaN or does
  * not fit a 32-bit signed count. */
 int32_t estimateCapacity(double x);
 
 /* The store's mean rate, initial capacity and first batch for the request.
- * Ends the call with "The expected number of events is too large." when the
- * expected count (not checked for Approx) or the capacity estimate reaches
- * 2^31, or the block's bytes do not fit size_t.  Allocates nothing.  Needs
- * N > 0. */
+ * The capacity is the estimate of meanRate times T; for Approx, which holds
+ * at most one event per sample, it is at most N, whatever the estimate.
+ * meanRate is taken through single precision, or in double precision
+ * (meanPositiveRateDouble) where a sample beyond single precision's range
+ * makes that infinite.  Ends the call with "The expected number of events
+ * is too large." when the expected count or the capacity estimate reaches
+ * 2^31 (neither for Approx), or the block's bytes do not fit size_t.
+ * Allocates nothing.  Needs N > 0. */
 void planStore(StorePlan *plan, const SimulationRequest *req);
 
 /* Sizes (planStore) and allocates the store and fetches the first batch:
- * N numbers for Approx, NoutMax for the other methods. */
+ * N numbers for Approx, NoutMax for the other methods.  Needs b->clock set. */
 void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
 
 /* Grows the store by the expected number of events after tLast up to T
@@ -90,9 +117,36 @@ void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
  * "Out of Memory" when the block cannot grow. */
 int32_t growStore(EventStore *s, double T, double tLast);
 
+/* growStore for a store that never needs more than `most` slots (Approx:
+ * N): the capacity grows as growStore would, but to `most` at the most.
+ * Needs NoutMax < most. */
+void growStoreUpTo(EventStore *s, double T, double tLast, int32_t most);
+
 /* Replaces the batch with the next K numbers of the host's stream: a fresh
  * "rand" call, or the pool's next numbers when the batch has a pool. */
 void refillBatch(UniformBatch *b, int32_t K);
+
+/* Ends the call with "The host function rand must return numbers in the
+ * open interval (0, 1)."; never returns.  Every number a run receives from
+ * "rand" is checked: as a block draws it, or by checkUndrawn at the end. */
+void refuseUniforms(void);
+
+/* Checks the numbers of the batch no block has drawn (from pos on), as
+ * refuseUniforms says: which numbers a run reads ahead of its events must
+ * not decide whether it is refused. */
+void checkUndrawn(const UniformBatch *b);
+
+/* Lets the host act on a pending interrupt (Ctrl-C) and restarts the
+ * countdown.  The host may end the call there, as with any host error:
+ * everything the call obtained is the host's to reclaim. */
+void pollHost(PollClock *c);
+
+/* Counts `work` units done; polls the host once the countdown runs out.
+ * Called between blocks of numbers and chunks of bins, never per event. */
+static inline void countWork(PollClock *c, int32_t work) {
+  c->untilPoll -= work;
+  if (c->untilPoll <= 0) pollHost(c);
+}
 
 /* Releases the batch arrays and hands the store over as *result: a
  * 1xNout row whose data is the store's own block, or 0x0 when empty. */
@@ -125,15 +179,15 @@ void handOverFlat(FlatResult *f, mxArray **times, mxArray **trials);
  * a time. */
 struct UniformPool {
   UniformBatch source;   /* the latest "rand" request; source.pos: its next number not yet served */
-  int32_t count;         /* numbers in source.U */
   double *straddle;      /* host block for a batch whose numbers span two requests */
   int32_t straddleSlots; /* its capacity */
   int64_t laterFirst;    /* numbers the first batches of the runs not yet started take */
 };
 
 /* A pool with nothing fetched; laterFirst is the sum of every run's first
- * batch (0 when each run's numbers must come from requests of its own). */
-void openPool(UniformPool *p, int64_t laterFirst);
+ * batch (0 when each run's numbers must come from requests of its own).
+ * Its requests count their numbers on `clock`, the call's one countdown. */
+void openPool(UniformPool *p, int64_t laterFirst, PollClock *clock);
 
 /* Serves the next K numbers as b's batch: a view of the latest request, or
  * of the straddle block when they span the end of it. */
@@ -165,17 +219,51 @@ static inline void appendEventIf(EventStore *s, double t, int32_t keep) {
  * local copy of the batch, whose cursor then stays in a register. */
 static inline double drawUniform(UniformBatch *b) { return b->U[b->pos++]; }
 
+/* 1 when u lies in the open interval (0, 1), as every number from "rand"
+ * must; 0 otherwise, NaN included.  Tested on its bits: the doubles in
+ * (0, 1) are those whose bits, as an unsigned integer, lie strictly between
+ * those of 0 and of 1; zeros, signed values, NaN and all from 1 up do not.
+ * An integer register keeps the bound across a call of log(), where two
+ * floating-point constants would be reloaded for every number; summed as
+ * a count, the test is four instructions. */
+static inline int isOpenUnit(double u) {
+  uint64_t bits;
+  memcpy(&bits, &u, sizeof bits);
+  return bits - 1u < UINT64_C(0x3FEFFFFFFFFFFFFF);
+}
+
+/* Fewest and most numbers a block draws ahead of the events. */
+enum { MIN_BLOCK = 16, MAX_BLOCK = 512 };
+
+/* Numbers to draw ahead for `expected` events still to come: a quarter
+ * more and 8 beyond, from MIN_BLOCK to MAX_BLOCK, so a short run computes
+ * few logarithms it never uses and a long run draws MAX_BLOCK at a time. */
+static inline int32_t blockAhead(double expected) {
+  const double want = 1.25 * expected + 8.0;
+  if (!(want < (double)MAX_BLOCK)) return MAX_BLOCK; /* NaN too */
+  const int32_t n = (int32_t)ceil(want);
+  return (n < MIN_BLOCK) ? MIN_BLOCK : n;
+}
+
 /* Writes (-log u) / x for the batch's next numbers into the next free slots
  * of the store, times[Nout] on, without counting them as events: `block` of
- * them, fewer when the store has less room.  Returns how many.  No value
- * depends on another, so the logarithms need not wait for each other. */
+ * them, fewer when the store has less room.  Returns how many, counted as
+ * work on the clock.  No value depends on another, so the logarithms need
+ * not wait for each other; each number is checked in the same pass. */
 static inline int32_t drawExponentials(EventStore *s, UniformBatch *b, double x, int32_t block) {
   const int32_t room = s->NoutMax - s->Nout;
   const int32_t count = (room < block) ? room : block;
   double *slot = s->times + s->Nout;
   UniformBatch next = *b; /* a local cursor stays in a register across log() */
-  for (int32_t k = 0; k < count; k++) slot[k] = (-log(drawUniform(&next))) / x;
+  int32_t inside = 0;     /* numbers so far in (0, 1) */
+  for (int32_t k = 0; k < count; k++) {
+    const double u = drawUniform(&next);
+    inside += isOpenUnit(u);
+    slot[k] = (-log(u)) / x;
+  }
   b->pos = next.pos;
+  if (inside != count) refuseUniforms();
+  countWork(b->clock, count);
   return count;
 }
 

@@ -53,4 +53,19 @@ TEST(Capacity, MeanCountsPositivePartsInSinglePrecision) {
   EXPECT_TRUE(std::isnan(meanPositiveRate(withNaN, 2)));
 }
 
+TEST(Capacity, DoubleMeanIsThePlainMeanUnlessTheSumOverflows) {
+  const double small[] = {0.1, -4, 0.2, 0.7};
+  EXPECT_EQ(meanPositiveRateDouble(small, 4), (0.1 + 0.2 + 0.7) / 4);
+
+  // The plain sum of these is infinite; their mean is not.
+  const double kMax = std::numeric_limits<double>::max();
+  const double huge[] = {1e308, 1e308, -1e308};
+  EXPECT_DOUBLE_EQ(meanPositiveRateDouble(huge, 3), 1e308 / 3 * 2);
+  const double largest[] = {kMax, kMax};
+  EXPECT_EQ(meanPositiveRateDouble(largest, 2), kMax);
+  const double single[] = {1e39};
+  EXPECT_EQ(meanPositiveRateDouble(single, 1), 1e39);
+  EXPECT_EQ(meanPositiveRate(single, 1), INFINITY);  // beyond single precision
+}
+
 }  // namespace

@@ -201,6 +201,30 @@ TEST(Host, RandDrawsFromTheOpenUnitIntervalAndRecordsSizes) {
   EXPECT_NEAR(sum / drawn.size(), 0.5, 0.005);
 }
 
+// mexEvalString takes the empty command, counted as a fallible call: a
+// failure planned there ends the call as an interrupt would.
+TEST(Host, EvalStringTakesTheEmptyCommandAndCanPlayAnInterrupt) {
+  static int status[2];
+  auto poll = [](int, mxArray *plhs[], int, const mxArray *[]) {
+    status[0] = mexEvalString("");
+    status[1] = mexEvalString("disp(1)");
+    plhs[0] = mxCreateDoubleMatrix(0, 0, mxREAL);
+  };
+  host::Session s;
+  host::CallResult r = s.call(poll, 1, {});
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(status[0], 0);
+  EXPECT_NE(status[1], 0);
+  EXPECT_EQ(r.calls(host::Fallible::EvalString), 1);
+  EXPECT_EQ(r.misuse.size(), 1u);  // the command it cannot evaluate
+
+  s.setFaults({false, host::Fallible::EvalString, 1, false});
+  host::CallResult stopped = s.call(poll, 1, {});
+  EXPECT_FALSE(stopped.ok);
+  EXPECT_EQ(stopped.source, host::ErrorSource::Host);
+  EXPECT_TRUE(stopped.outputs.empty());
+}
+
 // The extreme bit patterns stay off both ends: all ones once rounded to 1.
 TEST(Host, SeededNumbersNeverReachZeroOrOne) {
   EXPECT_EQ(host::unitFromBits(0), 0x1.0p-54);

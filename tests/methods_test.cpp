@@ -68,15 +68,36 @@ TEST(Approx, FiresAlwaysAtProbabilityOneAndNeverAtRateZeroOrBelow) {
   EXPECT_EQ(t, starts);
 }
 
-TEST(Approx, DrawsOneBatchOfNAndGrowsWhenAnAppendFillsTheStore) {
-  // 150 bins of probability exactly 1 give a capacity of exactly 150: the
-  // last bin fills the store, which grows all the same.
-  host::Session s(2);
-  host::CallResult r = sampled(s, std::vector<double>(150, 8), 0.125, "approx");
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(support::times(r).size(), 150u);
-  EXPECT_EQ(r.randSizes, (Sizes{{1, 150}}));
-  EXPECT_EQ(r.calls(host::Fallible::GrowRealloc), 1);
+// A bin holds at most one event, so the store never holds more than N.
+TEST(Approx, DrawsOneBatchOfNAndNeverGrowsPastN) {
+  struct Case {
+    const char *name;
+    std::vector<double> rate;
+    double dt;
+    double u;  // every number from "rand"
+    long growths;
+  };
+  const Case cases[] = {
+      // A capacity of exactly 150: the last bin fills the store, and nothing is left to hold.
+      {"estimate N, every bin fires", std::vector<double>(150, 8), 0.125, 0.5, 0},
+      // Probability 0.01 in each of 1000 bins, every number below it: an
+      // estimate of 10 events, so a store of 100 grown by 100s up to N.
+      {"estimate below N, every bin fires", std::vector<double>(1000, 1), 0.01, 1e-3, 9},
+      {"estimate above N", std::vector<double>(1000, 1e6), 1, 0.5, 0},
+      {"estimate beyond 32 bits", std::vector<double>(10, 3e9), 1, 0.5, 0},
+      {"N below 100", std::vector<double>(7, 1e3), 0.5, 0.5, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host::Session s;
+    s.script(std::vector<double>(c.rate.size(), c.u));
+    host::CallResult r = sampled(s, c.rate, c.dt, "approx");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(support::times(r).size(), c.rate.size());
+    EXPECT_EQ(r.randSizes, (Sizes{{1, double(c.rate.size())}}));
+    EXPECT_EQ(r.calls(host::Fallible::GrowRealloc), c.growths);
+    EXPECT_EQ(r.largestBlock, c.rate.size() * sizeof(double)) << "the store or the batch";
+  }
 }
 
 TEST(Rescaling, ThresholdsFireInsideTheirBins) {

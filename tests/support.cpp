@@ -189,7 +189,7 @@ const std::vector<ErrorCase> &tickgenErrorCases() {
       {"capacity beyond 32 bits", [] { return args(host::scalar(1e10), host::scalar(1)); }, kTooLarge},
       {"sampled capacity beyond 32 bits",
        [] {
-         return args(host::row({3e9, 3e9}), host::scalar(1));
+         return args(host::row({3e9, 3e9}), host::scalar(1), host::string("transform"));
        },
        kTooLarge},
       // Rates below the single-precision range estimate no events at all.

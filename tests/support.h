@@ -43,6 +43,8 @@ inline constexpr Message kTooLarge{"tickgen:tooManyEvents", "The expected number
 inline constexpr Message kOutOfMemory{"tickgen:outOfMemory", "Out of Memory"};
 inline constexpr Message kBadRand{
     "tickgen:badRandResult", "The host function rand must return a real double array of the requested size."};
+inline constexpr Message kRandRange{
+    "tickgen:randOutOfRange", "The host function rand must return numbers in the open interval (0, 1)."};
 inline constexpr Message kShrinkWarning{
     "tickgen:shrinkFailed", "Unable to deallocate the unused portion of memory in the output array."};
 

@@ -87,6 +87,12 @@ const std::vector<Input> &inputs() {
          rate[7] = -30;
          return args(host::row(rate), host::scalar(0.01), method("integ&fire"));
        }},
+      // 5 x 2^20 bins of 5e-4 events each: enough work for a poll of the host.
+      {"transform, long and sparse", 0, [](host::Session &s) { s.seed(9); },
+       [] {
+         return args(host::row(std::vector<double>(std::size_t(5) << 20, 0.5)), host::scalar(1e-3),
+                     method("transform"));
+       }},
       {"integ&fire, seeded", 0, [](host::Session &s) { s.seed(8); },
        [] {
          std::vector<double> rate(400);
@@ -111,6 +117,10 @@ const std::vector<Input> &inputs() {
          return args(host::scalar(3), host::matrix(400, 3, rate), host::scalar(0.01), method("approx"));
        },
        true, 2},
+      // 40000 short trials, none of which would poll alone: together
+      // enough work for a poll of the host.
+      {"trials, 40000 short ones, flat", 0, [](host::Session &s) { s.seed(15); },
+       [] { return args(host::scalar(40000), host::scalar(20), host::scalar(1)); }, true, 2},
       {"trials, integ&fire, seeded", 0, [](host::Session &s) { s.seed(13); },
        [] {
          std::vector<double> rate(400);
@@ -208,6 +218,7 @@ void expectOutcome(const Input &in, const host::CallResult &r, const host::CallR
     case Fallible::Calloc:
     case Fallible::CreateArray:
     case Fallible::CallFunction:
+    case Fallible::EvalString:
       EXPECT_FALSE(r.ok);
       EXPECT_EQ(r.source, ErrorSource::Host) << r.error;
       EXPECT_FALSE(r.error.empty());

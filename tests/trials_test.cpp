@@ -130,6 +130,7 @@ struct Loop {
   Sizes requests;              // every rand request, in order
   long growths = 0;
   std::vector<double> after;  // the stream's next numbers after the loop
+  std::vector<Sizes> trialRequests;  // each trial's rand requests
 };
 
 Loop runLoop(const Ensemble &e, const std::function<void(host::Session &, std::size_t)> &beforeTrial = {}) {
@@ -144,6 +145,7 @@ Loop runLoop(const Ensemble &e, const std::function<void(host::Session &, std::s
     loop.trains.push_back(support::times(r));
     loop.empty0x0.push_back(mxGetM(r.outputs[0].get()) == 0 && mxGetN(r.outputs[0].get()) == 0);
     loop.requests.insert(loop.requests.end(), r.randSizes.begin(), r.randSizes.end());
+    loop.trialRequests.push_back(r.randSizes);
     loop.growths += r.calls(host::Fallible::GrowRealloc);
   }
   loop.after = support::nextNumbers(s, 8);
@@ -390,6 +392,111 @@ TEST(Trials, AStringMethodGivesTheTrainsOfItsCharText) {
       ASSERT_TRUE(strings.ok) << strings.error;
       EXPECT_EQ(strings.randSizes, chars.randSizes);
       EXPECT_EQ(support::trains(strings.outputs[0].get()), support::trains(chars.outputs[0].get()));
+    }
+  }
+}
+
+// Every number a trial receives lies in (0, 1), as in its own tickgen
+// call: a number outside in trial k's batches (drawn by a block, read by a
+// bin, or left undrawn at the end of its last batch) ends the call with the
+// message, in either form, with nothing left behind.  The loop of tickgen
+// calls over the same numbers fails in that trial too: each trial checks
+// exactly the numbers its call would check, though the pool fetched them
+// for many trials at once.
+TEST(Trials, ANumberOutsideTheUnitIntervalInAnyTrialEndsTheCall) {
+  const double bads[] = {1.0, 0.0, std::nan(""), -1.0, 2.0, HUGE_VAL};
+  int n = 0;
+  for (std::size_t which : {0, 1, 3, 5, 7}) {  // constant, growing, approx, transform, a rate per trial
+    const Ensemble &e = ensembles()[which];
+    const Loop loop = runLoop(e);
+    host::Session source;
+    e.stream(source);
+    const std::vector<double> numbers = support::nextNumbers(source, std::size_t(total(loop.requests)));
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < e.K; ++k) {
+      const Sizes &batches = loop.trialRequests[k];
+      const std::size_t first = std::size_t(batches.front()[1]), all = std::size_t(total(batches));
+      if (k == 0 || k == e.K / 2 || k == e.K - 1) {
+        // Its first number, the last of its first batch, the first of a
+        // growth batch, and its very last.
+        std::vector<std::size_t> places = {start, start + first - 1, start + all - 1};
+        if (batches.size() > 1) places.push_back(start + first);
+        for (std::size_t at : places) {
+          const double bad = bads[n++ % 6];
+          SCOPED_TRACE(std::string(e.name) + ", trial " + std::to_string(k) + ", number " + std::to_string(at) +
+                       " = " + std::to_string(bad));
+          std::vector<double> script = numbers;
+          script[at] = bad;
+          host::Session l;
+          l.script(script);
+          for (std::size_t j = 0; j < k; ++j) ASSERT_TRUE(support::run(l, e.tickgenArgs(j)).ok);
+          EXPECT_EQ(support::errorOf(support::run(l, e.tickgenArgs(k))), shown(support::messages::kRandRange));
+          for (int nlhs : {1, 2}) {
+            host::Session s;
+            s.script(script);
+            host::CallResult r = support::run(support::tickgenTrials(), s, e.trialsArgs(), nlhs);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.source, host::ErrorSource::Module);
+            EXPECT_EQ(support::errorOf(r), shown(support::messages::kRandRange));
+            EXPECT_TRUE(r.outputs.empty());
+          }
+        }
+      }
+      start += all;
+    }
+  }
+}
+
+// One countdown runs through all the trials: an ensemble of short trials,
+// none of which would poll the host in a call of its own, polls it as a
+// long run does (once per 2^22 units of work, a number fetched or drawn
+// or a trial), seeded or not, in either form; an interrupt at a poll ends
+// the call with nothing left behind and the caller's stream put back.
+// (Outside the Trials suite: these calls are too long for the memcheck pass.)
+// K trials of tickgen(20, 1), with seeds or without.
+std::vector<host::Array> shortTrials(double K, bool withSeeds) {
+  std::vector<host::Array> a = args(host::scalar(K), host::scalar(20), host::scalar(1));
+  if (withSeeds) {
+    a.push_back(host::string("Seeds"));
+    a.push_back(host::row(seedsFor(std::size_t(K), 3)));
+  }
+  return a;
+}
+
+TEST(TrialsPoll, AnEnsembleOfShortTrialsPollsTheHost) {
+  host::Session one(1);
+  ASSERT_EQ(support::run(one, args(host::scalar(20), host::scalar(1))).calls(host::Fallible::EvalString), 0);
+  // Each trial fetches its batch of 100 numbers and draws at most those:
+  // between 100 and 201 units of work, with the trial itself.
+  const double K = 100000;
+  for (bool withSeeds : {false, true}) {
+    for (int nlhs : {1, 2}) {
+      SCOPED_TRACE(std::string(withSeeds ? "seeded" : "not seeded") + ", " + std::to_string(nlhs) + " outputs");
+      host::Session s(2);
+      host::CallResult r = support::run(support::tickgenTrials(), s, shortTrials(K, withSeeds), nlhs);
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_GE(double(r.calls(host::Fallible::EvalString)), std::floor(K * 100 / double(1 << 22)));
+      EXPECT_LE(double(r.calls(host::Fallible::EvalString)), std::floor(K * 201 / double(1 << 22)));
+    }
+  }
+}
+
+TEST(TrialsPoll, AnInterruptAtAPollEndsTheEnsembleAndLeavesNothing) {
+  const double K = 100000;
+  for (bool withSeeds : {false, true}) {
+    for (int nlhs : {1, 2}) {
+      SCOPED_TRACE(std::string(withSeeds ? "seeded" : "not seeded") + ", " + std::to_string(nlhs) + " outputs");
+      host::Session s(2);
+      s.setFaults({false, host::Fallible::EvalString, 1, false});
+      host::CallResult r = support::run(support::tickgenTrials(), s, shortTrials(K, withSeeds), nlhs);
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.source, host::ErrorSource::Host);
+      EXPECT_EQ(r.calls(host::Fallible::EvalString), 1);
+      EXPECT_TRUE(r.outputs.empty());
+      if (withSeeds) {
+        host::Session callers(2);
+        EXPECT_EQ(support::nextNumbers(s, 8), support::nextNumbers(callers, 8));
+      }
     }
   }
 }

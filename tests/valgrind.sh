@@ -16,6 +16,8 @@ trap 'rm -rf "$work"' EXIT
 # batch is refilled many times.  A short stream runs out inside the host.
 awk 'BEGIN { for (i = 0; i < 6000; i++) print exp(-0.125) }' > "$work/steady"
 echo 0.5 0.5 > "$work/short"
+# A number outside (0, 1) in the first batch, past the numbers a run reads.
+awk 'BEGIN { for (i = 0; i < 100; i++) print (i == 90 ? 1 : 0.5) }' > "$work/bad"
 printf '5 50 300 20 -4 0 80\n' > "$work/rates"
 
 # expected status | arguments (split on blanks)
@@ -44,12 +46,17 @@ cases=(
   "1|--seed 1 --dt inf 1 2"
   "1|--seed 1 --dt 1e308 1 2"
   "1|--seed 1 --dt 0.1 1 nan 3"
-  "1|--seed 1 --dt 1 3e9 3e9"
+  "1|--seed 1 --dt 1 --method transform 3e9 3e9"
   "1|--seed 1 --dt 0.1 --method Approx 1 2"
   "1|--seed 1 --dt 0.1 --method integ 1 2"
   "1|--seed 1 --dt 0.1 --method integ&fires 1 2"
   "1|--seed 1 --dt 0.1 --method approx\  1 2"
   "1|--uniforms $work/short 50 10"
+  "1|--uniforms $work/bad 2 1"
+  "1|--uniforms $work/bad --dt 0.1 --method transform 5 5"
+  "0|--seed 1 --dt 1 3e9 3e9"
+  "0|--seed 1 1e300 1e-300"
+  "0|--seed 1 --dt 1e-308 --method integ&fire 1e308 1e308"
 )
 
 runs=0 errors=0 leaks=0 failed=0

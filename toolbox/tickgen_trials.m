@@ -42,6 +42,10 @@ function varargout = tickgen_trials(varargin)
 %   and it holds at most about 2^20 of them at a time.  With seeds each
 %   trial asks for its own numbers, as the seeded call does.
 %
+%   A long ensemble can be interrupted with Ctrl-C, however short its
+%   trials: the call counts the work of all of them together.  With seeds
+%   the caller's generator is put back then too.
+%
 %   In Octave, RNG() saves the state of the Mersenne Twister generator; a
 %   caller who chose the old generator with RAND('seed', X) finds RAND on
 %   the Twister again after a call with seeds.
@@ -89,7 +93,10 @@ function varargout = tickgen_trials(varargin)
 %   events in any trial ends the call before any trial runs
 %   (tickgen:tooManyEvents).  A trial's store or the flat result that
 %   cannot grow ends it with tickgen:outOfMemory, a RAND of your own that
-%   returns something else with tickgen:badRandResult, and with seeds:
+%   returns something else with tickgen:badRandResult, or a number outside
+%   the open interval (0, 1) in any trial's numbers with
+%   tickgen:randOutOfRange, as that trial's TICKGEN call would; and with
+%   seeds:
 %     tickgen_trials:badRngResult
 %         The host functions rng and tickgen_rng_guard must return the generator state and its guard.
 %         (an RNG or TICKGEN_RNG_GUARD of your own returned nothing)

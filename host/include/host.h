@@ -49,7 +49,9 @@ std::vector<double> values(const mxArray *a);
 std::vector<std::u16string> texts(const mxArray *a);
 
 // The host calls a module may make that can fail.
-enum class Fallible { Calloc, GrowRealloc, ShrinkRealloc, CreateArray, CallFunction, Count };
+// A failure planned at EvalString plays an interrupt (Ctrl-C) that the host
+// acts on when the module polls it.
+enum class Fallible { Calloc, GrowRealloc, ShrinkRealloc, CreateArray, CallFunction, EvalString, Count };
 const char *name(Fallible kind);
 
 // Which fallible call to fail.  Calls are numbered from 1 in the order the
@@ -87,6 +89,7 @@ struct CallResult {
   // reclaimed.
   std::size_t leftoverArrays = 0;
   std::size_t leftoverBlocks = 0;
+  std::size_t largestBlock = 0;    // bytes of the largest block the module asked the allocator for
   bool argumentsChanged = false;   // the module wrote into an argument
   bool resultAdopted = false;      // outputs[0]'s data is a block of this call, attached by mxSetPr
   std::vector<std::string> misuse; // host operations used against their rules

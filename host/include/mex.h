@@ -28,6 +28,11 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
  * function ends the module call, as the host's own error does. */
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const char *name);
 
+/* Evaluates `command` in the host; returns 0 on success.  The stand-in has
+ * no interpreter and takes only the empty command, with which a module lets
+ * the host act on a pending interrupt: the host may end the call there. */
+int mexEvalString(const char *command);
+
 /* Reports `text` as the call's error and ends the call; never returns.
  * The IdAndTxt forms also give the message an identifier, `id`, of the
  * form component:mnemonic, and take a printf format with its values. */

@@ -32,6 +32,10 @@ void setCurrentCall(CallRecord *call);
 // fails it.  Outside a call nothing fails.
 bool failNow(Fallible kind);
 
+// Records the bytes of a block the module asks the allocator for, before
+// the request is granted or failed.
+void noteRequest(std::size_t bytes);
+
 // Ends the current call with `text` and its identifier (empty: none); the
 // host resumes where it started the call.  Callers hold no objects with
 // destructors when they raise.

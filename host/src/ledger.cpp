@@ -32,6 +32,10 @@ bool failNow(Fallible kind) {
   return plan.persistent ? index >= plan.nth : index == plan.nth;
 }
 
+void noteRequest(std::size_t bytes) {
+  if (current && bytes > current->result->largestBlock) current->result->largestBlock = bytes;
+}
+
 void raise(ErrorSource source, const char *text, const char *identifier) {
   CallRecord *call = current;
   if (!call) {

@@ -160,6 +160,7 @@ const char *name(Fallible kind) {
     case Fallible::ShrinkRealloc: return "mxRealloc (shrink)";
     case Fallible::CreateArray: return "mxCreateDoubleMatrix";
     case Fallible::CallFunction: return "mexCallMATLAB";
+    case Fallible::EvalString: return "mexEvalString";
     default: return "?";
   }
 }
@@ -250,6 +251,17 @@ int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const ch
     host::raise(ErrorSource::Host, "Out of memory: the host function could not run.");
   for (int i = 0; i < nlhs; ++i) plhs[i] = nullptr;
   (*fn)(nlhs, plhs, nrhs, prhs);
+  return 0;
+}
+
+int mexEvalString(const char *command) {
+  if (!host::currentCall()) return 1;
+  if (!command || command[0] != '\0') {
+    host::misuse("mexEvalString of a command the stand-in cannot evaluate");
+    return 1;
+  }
+  if (host::failNow(host::Fallible::EvalString))
+    host::raise(ErrorSource::Host, "Interrupted: the host ended the call at the module's poll.");
   return 0;
 }
 

@@ -179,6 +179,7 @@ using host::Fallible;
 extern "C" {
 
 void *mxMalloc(size_t n) {
+  host::noteRequest(n);
   if (host::failNow(Fallible::Calloc))
     host::raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
   void *p = host::newBlock(n, nullptr);
@@ -187,6 +188,8 @@ void *mxMalloc(size_t n) {
 }
 
 void *mxCalloc(size_t n, size_t size) {
+  host::noteRequest(size != 0 && n > std::numeric_limits<size_t>::max() / size ? std::numeric_limits<size_t>::max()
+                                                                               : n * size);
   if (host::failNow(Fallible::Calloc))
     host::raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
   void *p = host::newBlock(host::product(n, size), nullptr);
@@ -195,6 +198,7 @@ void *mxCalloc(size_t n, size_t size) {
 }
 
 void *mxRealloc(void *ptr, size_t size) {
+  host::noteRequest(size);
   if (!ptr) {
     if (host::failNow(Fallible::GrowRealloc)) return nullptr;
     void *p = host::newBlock(size, nullptr);

@@ -114,6 +114,40 @@ for i = 1:size(rands, 1)
   expect_error(badrand, {20, 1}, ['rand returning ' rands{i, 1}]);
   use_rand('off');
 end
+% A rand of the user's own that returns numbers outside (0, 1) ends the
+% call at once with its message, whatever the method and wherever the
+% number sits in the batch.
+inside = {'tickgen:randOutOfRange', 'The host function rand must return numbers in the open interval (0, 1).'};
+values = {
+  'ones',              @(sz) ones(sz)
+  'twos',              @(sz) 2 * ones(sz)
+  'Inf',               @(sz) Inf(sz)
+  'NaN',               @(sz) NaN(sz)
+  'zeros',             @(sz) zeros(sz)
+  'minus ones',        @(sz) -ones(sz)
+  'a single 1 first',  @(sz) with_one(sz, 1)
+  'a single 1 last',   @(sz) with_one(sz, sz(2))
+};
+forms = {
+  'constant rate',     {100, 1}
+  'approx',            {100 * ones(1, 50), 0.01}
+  'transform',         {100 * ones(1, 50), 0.01, 'transform'}
+  'integ&fire',        {100 * ones(1, 50), 0.01, 'integ&fire'}
+};
+for i = 1:size(values, 1)
+  for j = 1:size(forms, 1)
+    use_rand('reply', values{i, 2});
+    t0 = tic;
+    expect_error(inside, forms{j, 2}, sprintf('%s: rand returning %s', forms{j, 1}, values{i, 1}));
+    check(toc(t0) < 1, '%s: rand returning %s ends at once (%.1f s)', forms{j, 1}, values{i, 1}, toc(t0));
+    use_rand('off');
+  end
+end
+% The number nearest 1 that the built-in rand can give stays valid.
+use_rand('script', [repmat(1 - 2^-53, 1, 3), builtin('rand', 1, 400)]);
+check(numel(tickgen(20, 1)) >= 3, 'rand returning 1 - 2^-53: a valid number');
+use_rand('off');
+
 % The requested count in another shape is accepted: only the count matters.
 use_rand('reply', @(sz) builtin('rand', [sz(2), 1]));
 check(size(tickgen(20, 1), 1) <= 1, 'rand returning a column of the requested count');
@@ -130,3 +164,10 @@ catch err
         err.identifier);
 end
 use_rand('off');
+end
+
+function u = with_one(sz, k)
+% rand's numbers for the size vector SZ, with a 1 in place K.
+u = builtin('rand', sz);
+u(k) = 1;
+end

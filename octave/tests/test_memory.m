@@ -1,6 +1,7 @@
 function test_memory()
-%TEST_MEMORY  Runs too large for the memory the host grants end with a
-%   clear message, and Octave takes back what the call had obtained.
+%TEST_MEMORY  "approx" calls take memory for the events they can hold, not
+%   for their rate; runs too large for the memory the host grants end with
+%   a clear message, and Octave takes back what the call had obtained.
 %   Run it with the address space limited to 4 GiB (ulimit -v): the calls
 %   below need 8 and 16 GiB for their event store, or 2 GiB for the store
 %   and as much again for rand's batch, which only the batch exceeds.
@@ -11,6 +12,27 @@ calls = {
   'transform, 1e9 expected events',        {1e9 * ones(1, 10), 0.1, 'transform'}
   'store fits, rand''s batch does not',    {2.5e8, 1}
 };
+% "approx" holds at most one event per bin, so its store is at most N
+% slots, however high the rate: these calls once claimed 8 GB, 800 MB and
+% nothing (refused as too large) for at most 1000 or 10 events.
+certain = {
+  % what                                 arguments                  events
+  'approx, rate 1e6 in 1000 bins',       {1e6 * ones(1, 1000), 1},  1000
+  'approx, rate 1e5 in 1000 bins',       {1e5 * ones(1, 1000), 1},  1000
+  'approx, rate 3e9 in 10 bins',         {3e9 * ones(1, 10), 1},    10
+};
+peak = peak_address_space();
+for i = 1:size(certain, 1)
+  try
+    t = tickgen(certain{i, 2}{:});
+    check(isequal(t, 0:certain{i, 3} - 1), '%s: every bin holds an event', certain{i, 1});
+  catch err
+    check(false, '%s: %s', certain{i, 1}, err.message);
+  end
+end
+check(peak_address_space() - peak < 64 * 2^20, 'the approx calls raised the peak by %.0f MiB', ...
+      (peak_address_space() - peak) / 2^20);
+
 before = address_space();
 for i = 1:size(calls, 1)
   try
@@ -33,7 +55,16 @@ end
 
 function bytes = address_space()
 % The process's virtual size, from the kernel.
+bytes = status_bytes('VmSize');
+end
+
+function bytes = peak_address_space()
+% The largest virtual size the process has had.
+bytes = status_bytes('VmPeak');
+end
+
+function bytes = status_bytes(field)
 status = fileread('/proc/self/status');
-kb = sscanf(regexp(status, 'VmSize:\s*(\d+)', 'tokens', 'once'){1}, '%d');
+kb = sscanf(regexp(status, [field ':\s*(\d+)'], 'tokens', 'once'){1}, '%d');
 bytes = kb * 1024;
 end

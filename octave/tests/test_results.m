@@ -52,6 +52,32 @@ for i = 1:size(empties, 1)
   check(isa(t, 'double') && isequal(size(t), [0 0]), '%s: 0x0 result, got %dx%d', what, size(t, 1), size(t, 2));
 end
 
+% Rates beyond single precision's range, over windows short enough for a
+% few events: valid results, with about the expected count over 200 calls.
+wide = {
+  % what                                  rate              second   method        expected
+  'constant rate 1e39',                   1e39,             1e-39,   '',           1
+  'constant rate 1e300',                  1e300,            1e-300,  '',           1
+  'transform, samples 1e39',              [1e39 1e39],      1e-40,   'transform',  0.2
+  'transform, samples 1e308',             [1e308 1e308],    1e-308,  'transform',  2
+  'integ&fire, samples 1e308',            [1e308 1e308],    1e-308,  'integ&fire', 2
+};
+for i = 1:size(wide, 1)
+  [what, rate, second, method, expected] = wide{i, :};
+  T = second * numel(rate); % the constant rates' T is their second argument
+  count = 0;
+  ok = true;
+  for k = 1:200
+    t = run_at(k, rate, second, method);
+    count = count + numel(t);
+    ok = ok && (isequal(size(t), [0 0]) || (size(t, 1) == 1 && issorted(t) && t(1) > 0 && t(end) <= T));
+  end
+  check(ok, '%s: every result a sorted row in the window, or 0x0', what);
+  per_call = count / 200;
+  check(abs(per_call - expected) < 4 * sqrt(expected / 200), '%s: %.3f events a call, expected %g', ...
+        what, per_call, expected);
+end
+
 % "transform" reads negative samples as 0 without writing them back: the
 % caller's array, and a copy sharing its data, keep their values.
 rate = [-10 20 -5 30 0 -1e3];

@@ -125,4 +125,28 @@ catch err
 end
 use_rand('off');
 check(isequal(rand('state'), before), 'rand returning singles: the caller''s state is put back');
+
+% A rand of the user's own that returns a number outside (0, 1) ends the
+% call with tickgen's message and identifier, here in the last trial (the
+% last number of each request is 1, left undrawn at the end of the batch
+% it falls in); with seeds the guard still puts the generator back.
+outside = 'tickgen_trials: The host function rand must return numbers in the open interval (0, 1).';
+for seeded = [false, true]
+  rand('state', 2);
+  before = rand('state');
+  call = {50, 20, 1};
+  if seeded
+    call = [call, {'Seeds', 1:50}];
+  end
+  use_rand('reply', @(sz) [builtin('rand', [1, sz(2) - 1]), 1]);
+  try
+    tickgen_trials(call{:});
+    check(false, 'rand returning a 1 (seeds: %d): no error', seeded);
+  catch err
+    check(strcmp(err.message, outside) && strcmp(err.identifier, 'tickgen:randOutOfRange'), ...
+          'rand returning a 1 (seeds: %d): got "%s" (%s)', seeded, err.message, err.identifier);
+  end
+  use_rand('off');
+  check(~seeded || isequal(rand('state'), before), 'rand returning a 1: the caller''s state is put back');
+end
 end

@@ -229,39 +229,55 @@ inline void asStrings(int form, std::vector<host::Array> &args) {
 
 // ---- Streams -------------------------------------------------------------
 
+inline bool insideUnit(double u) { return u > 0.0 && u < 1.0; }
+
 // The host's numbers: a few given ones first (values near 0 and near 1
-// included, all inside (0, 1)), then a seeded stream.  unitValue draws one
-// of the first.
+// included, and now and then one outside (0, 1)), then a seeded stream.
+// unitValue draws one of the first.  Knows whether it has handed out a
+// number outside (0, 1).
 class LeadingStream : public host::UniformStream {
  public:
   LeadingStream(std::vector<double> first, uint64_t seed)
       : first_(std::move(first)), rest_(host::seededStream(seed)) {}
   bool fill(double *out, std::size_t n) override {
     std::size_t i = 0;
-    for (; i < n && next_ < first_.size(); ++i) out[i] = first_[next_++];
+    for (; i < n && next_ < first_.size(); ++i) {
+      out[i] = first_[next_++];
+      gaveBad_ = gaveBad_ || !insideUnit(out[i]);
+    }
     return i == n || rest_->fill(out + i, n - i);
   }
   std::unique_ptr<host::UniformStream> clone() const override {
     auto copy = std::make_unique<LeadingStream>(first_, 0);
     copy->next_ = next_;
+    copy->gaveBad_ = gaveBad_;
     copy->rest_ = rest_->clone();
     return copy;
   }
+  bool gaveBad() const { return gaveBad_; }
 
  private:
   std::vector<double> first_;
   std::size_t next_ = 0;
+  bool gaveBad_ = false;
   std::unique_ptr<host::UniformStream> rest_;
 };
 
 inline double unitValue(FuzzedDataProvider &in) {
-  switch (in.ConsumeIntegralInRange(0, 4)) {
+  switch (in.ConsumeIntegralInRange(0, 5)) {
     case 0: return 1.0 - std::ldexp(in.ConsumeIntegralInRange(1, 64), -53);  // just below 1
     case 1: return std::ldexp(1.0, -in.ConsumeIntegralInRange(1, 1074));     // down to the least subnormal
     case 2: return std::exp(-in.ConsumeFloatingPointInRange(0.001, 30.0));
+    case 3:
+      if (in.ConsumeIntegralInRange(0, 3) == 0)  // outside (0, 1), NaN included
+        return in.PickValueInArray({1.0, 0.0, -0.0, -1e-300, 1.0 + 0x1.0p-52, 2.0, -1.0,
+                                    std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN()});
+      return 0.5;
     default: {
       const double u = in.ConsumeProbability<double>();
-      return u > 0.0 && u < 1.0 ? u : 0.5;
+      return insideUnit(u) ? u : 0.5;
     }
   }
 }

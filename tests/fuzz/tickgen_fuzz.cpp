@@ -124,23 +124,31 @@ Expected model(const std::vector<host::Array> &args) {
   return x;
 }
 
-// The capacity the module sizes the store with (through single precision),
-// and the expected count in double precision.
+// The capacity the module sizes the store with (through single precision,
+// or from the double-precision mean where a sample is beyond single range;
+// for "approx" at most N), and the expected count in double precision,
+// taken without overflow.
 struct Load {
   double capacity;  // NaN or >= 2^31: refused
   double expected;
 };
 
 Load load(const Expected &x) {
-  double sumSingle = 0, sumDouble = 0;
+  double sumSingle = 0, sumDouble = 0, sumScaled = 0;  // the last in units of 2^-64
   for (std::size_t i = 0; i < x.N; ++i) {
     const float s = static_cast<float>(x.rate[i]);
     sumSingle += s > 0.0f ? s : 0.0f;
     sumDouble += x.rate[i] > 0 ? x.rate[i] : 0.0;
+    sumScaled += x.rate[i] > 0 ? std::ldexp(x.rate[i], -64) : 0.0;
   }
   const double n = static_cast<double>(x.N);
-  const float y = static_cast<float>(std::ceil(sumSingle / n * x.T));
-  return {static_cast<double>(100.0f >= y ? 100.0f : y), sumDouble / n * x.T};
+  const double meanSingle = sumSingle / n;
+  const double meanDouble = std::isinf(sumDouble) ? std::ldexp(sumScaled / n, 64) : sumDouble / n;
+  const double mean = std::isinf(meanSingle) ? meanDouble : meanSingle;
+  const float y = static_cast<float>(std::ceil(mean * x.T));
+  double capacity = static_cast<double>(100.0f >= y ? 100.0f : y);
+  if (x.method == Method::Approx && !(capacity <= double(x.N))) capacity = double(x.N);
+  return {capacity, meanDouble * x.T};
 }
 
 // ---- The oracle ------------------------------------------------------------
@@ -194,7 +202,7 @@ bool failsFirstCall(const host::FaultPlan &plan) {
   return plan.nth == 1 && (plan.anyKind || plan.kind == host::Fallible::CallFunction);
 }
 
-void checkOutcome(const Expected &x, const host::CallResult &r, const host::FaultPlan &plan) {
+void checkOutcome(const Expected &x, const host::CallResult &r, const host::FaultPlan &plan, bool gaveBad) {
   const bool faulted = plan.nth > 0;
   check(r.misuse.empty(), r.misuse.empty() ? "" : "host misuse: " + r.misuse.front());
   check(!r.argumentsChanged, "the module wrote into an argument");
@@ -220,6 +228,16 @@ void checkOutcome(const Expected &x, const host::CallResult &r, const host::Faul
       !(l.capacity < 2147483648.0) || (x.method != Method::Approx && !(l.expected < 2147483648.0));
   if (refused) {
     check(endedWith(r, kTooLarge), "expected the too-large refusal, got '" + support::errorOf(r) + "'");
+    return;
+  }
+  // A number outside (0, 1) handed to the module ends the call before any
+  // further host call, but for "approx", where a failed growth may come
+  // before the bin of that number is read.
+  check(gaveBad || !endedWith(r, kRandRange), "refused the numbers of a stream inside (0, 1)");
+  if (gaveBad) {
+    check(endedWith(r, kRandRange) || (x.method == Method::Approx && faulted && !r.ok),
+          "a number outside (0, 1) was handed over, yet the call ended with '" + support::errorOf(r) + "'");
+    check(r.outputs.empty(), "an error with a result");
     return;
   }
   if (!r.ok) {
@@ -280,10 +298,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   // The host: its stream and its failure plan.
   host::Session session;
   const uint64_t seed = in.ConsumeIntegral<uint64_t>();
+  const LeadingStream *leading = nullptr;
   if (in.ConsumeIntegralInRange(0, 3) == 0) {
     std::vector<double> first(in.ConsumeIntegralInRange<std::size_t>(1, 6));
     for (double &u : first) u = unitValue(in);
-    session.setStream(std::make_unique<LeadingStream>(std::move(first), seed));
+    auto stream = std::make_unique<LeadingStream>(std::move(first), seed);
+    leading = stream.get();
+    session.setStream(std::move(stream));
   } else {
     session.seed(seed);
   }
@@ -316,7 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   for (const host::Array &a : args) raw.push_back(a.get());
   const std::size_t arraysBefore = host::liveArrayCount(), blocksBefore = host::liveBlockCount();
   host::CallResult r = session.call(mexFunction, nlhs, raw);
-  checkOutcome(x, r, plan);
+  checkOutcome(x, r, plan, leading && leading->gaveBad());
   if (std::getenv("TICKGEN_FUZZ_DESCRIBE")) {  // one line per input, to choose seeds by what they reach
     static const char *const methods[] = {"constant", "approx", "transform", "integ&fire"};
     std::fprintf(stderr, "outcome: %s | %s%s%s\n", x.error ? "arguments" : methods[int(x.method)],

@@ -5,7 +5,9 @@
 // host with tickgen_trials linked in, and checks the outcome against a
 // model of its own checks and against a loop of tickgen calls over the same
 // trials: the tickgen module file, loaded from beside the program, from
-// the same stream (after each trial's seed, with seeds).
+// the same stream (after each trial's seed, with seeds).  The stream may
+// begin with a number outside (0, 1), which must end the call in the same
+// trial as the loop's.
 //
 //   tickgen_trials_fuzz [libFuzzer options] CORPUS_DIR...
 //
@@ -206,7 +208,7 @@ Loop runLoop(const Plan &p, const host::UniformStream &initial) {
   Loop loop;
   host::Session s;
   s.setStream(initial.clone());
-  std::string refusal;
+  std::string refusal, outside;
   for (std::size_t k = 0; k < (p.K ? p.K : 1); ++k) {
     if (p.seeds && p.K) s.seed(uint64_t(mxGetPr(p.seeds)[k]));
     // Trial k's arguments: column k of a rate matrix, else the call's own.
@@ -222,6 +224,14 @@ Loop runLoop(const Plan &p, const host::UniformStream &initial) {
       const std::string e = support::errorOf(r);
       check(r.source == host::ErrorSource::Module, "the loop failed in the host: " + e);
       if (isCheckMessage(e)) return loop.error = e, loop;
+      if (e == shown(kRandRange)) {
+        // A number outside (0, 1) in this trial's batches ends the call in
+        // it, unless another column is refused, which ends it before any
+        // work.  The one call of no trial checks the arguments alone.
+        if (p.K && outside.empty()) outside = e;
+        if (!p.matrix || !p.K) break;
+        continue;
+      }
       check(e == shown(kTooLarge), "the loop failed with " + e);
       if (!p.matrix) return loop.error = e, loop;  // every trial shares the refusal
       if (refusal.empty()) refusal = e;
@@ -231,7 +241,7 @@ Loop runLoop(const Plan &p, const host::UniformStream &initial) {
     loop.trains.push_back(host::values(r.outputs[0].get()));
     loop.empty0x0.push_back(mxGetM(r.outputs[0].get()) == 0 && mxGetN(r.outputs[0].get()) == 0);
   }
-  loop.error = refusal;
+  loop.error = refusal.empty() ? outside : refusal;
   if (!p.K) s.setStream(initial.clone());  // no trial draws: the stream stays as it was
   loop.after = nextNumbers(s, 4);
   return loop;
@@ -252,6 +262,15 @@ void checkOutcome(const Plan &p, const Loop &loop, int nlhs, const host::CallRes
   if (!r.ok) check(r.outputs.empty(), "an error with a result");
   const std::string expected = p.error.empty() ? loop.error : p.error;
   const std::string got = support::errorOf(r);
+  if (expected == shown(kRandRange)) {
+    // Numbers were drawn up to the trial that got the number outside (0, 1);
+    // a host failure in an earlier trial, or one in its own growth before
+    // "approx" reads the bin of that number, may come first.
+    check(!r.ok, "a number outside (0, 1) was handed over, yet the call succeeded");
+    check(got == expected || (faulted && (r.source == host::ErrorSource::Host || got == shown(kOutOfMemory))),
+          "expected '" + expected + "', got '" + got + "'");
+    return;
+  }
   if (!expected.empty()) {
     if (faulted && !r.ok && r.source == host::ErrorSource::Host) return;  // a failure before the refusal
     check(!r.ok && r.source == host::ErrorSource::Module && got == expected,

@@ -1,0 +1,119 @@
+// Batches: stretches of rand, the calls drawn within the time budget, and
+// the child's script, one line per call.
+#include "batch.h"
+
+#include <utility>
+
+#include "fake_rand.h"
+#include "random.h"
+
+namespace {
+
+bool quick(const Prediction& p, double addressLimit) {
+  if (!p.runs() || p.method == Method::Approx) return true;  // "approx" work follows N, at most 10^6
+  return p.expected < 3e6 || p.expected > 1.25L * addressLimit / 8;
+}
+
+// Octave's single-quoted text of s.
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += (c == '\'') ? std::string("''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string callLine(const Call& c, int k) {
+  const std::string result = c.outputs == 0 ? "ans" : "o1";
+  return "attack_report('begin', " + std::to_string(k) + "); rand('state', " + std::to_string(c.state) +
+         "); clear ans; try, " + c.text() + " attack_report('result', " + result +
+         "); catch err, attack_report('error', err); end, clear o1 o2 o3 ans err\n";
+}
+
+// The fakes in an order drawn from the run's seed.
+std::vector<int> fakeOrder(uint64_t seed) {
+  Random random(partSeed(seed, 0xFA4E));
+  std::vector<int> order(fakeRands().size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[random.below(i + 1)]);
+  return order;
+}
+
+}  // namespace
+
+const Stretch& Batch::stretchOf(int call) const {
+  size_t i = 0;
+  while (i + 1 < stretches.size() && stretches[i + 1].first <= call) ++i;
+  return stretches[i];
+}
+
+int Batch::stretchEnd(int call) const {
+  for (const Stretch& s : stretches)
+    if (s.first > call) return s.first;
+  return static_cast<int>(calls.size());
+}
+
+RandInUse Batch::randOf(int call) const {
+  const Stretch& s = stretchOf(call);
+  RandInUse r;
+  if (s.fake >= 0) r.fake = &fakeRands()[static_cast<size_t>(s.fake)];
+  r.onset = s.onset;
+  return r;
+}
+
+std::string Batch::randName(int call) const {
+  const Stretch& s = stretchOf(call);
+  if (s.fake < 0) return "built-in";
+  return "\"" + fakeRands()[static_cast<size_t>(s.fake)].name + "\" from request " + std::to_string(s.onset);
+}
+
+std::string Batch::randKind(int call) const {
+  const Stretch& s = stretchOf(call);
+  return s.fake < 0 ? "built-in" : fakeRands()[static_cast<size_t>(s.fake)].name;
+}
+
+Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit) {
+  Random random(partSeed(seed, static_cast<uint64_t>(index)));
+  Batch b;
+  b.index = index;
+  // Stretches of 10 to 30 calls, every second one with a fake rand.  The
+  // fakes follow one order for the whole run, which batch `index` enters
+  // at its 4 * index-th place: a batch holds at least 4 of them, so that
+  // every fake of the list is met within the first ten batches.
+  const std::vector<int> order = fakeOrder(seed);
+  size_t fakes = 0;
+  for (int first = 0, j = 0; first < calls; first += static_cast<int>(random.between(10, 30)), ++j) {
+    Stretch s;
+    s.first = first;
+    if (j % 2 == 1) s.fake = order[(4 * static_cast<size_t>(index) + fakes++) % order.size()];
+    s.onset = 1 + static_cast<int>(random.weighted({7, 2, 1}));
+    b.stretches.push_back(s);
+  }
+  for (int k = 0; k < calls; ++k) {
+    Call c;
+    Prediction p;
+    do {
+      c = generateCall(random);
+      p = predict(c);
+    } while (!quick(p, addressLimit));
+    b.calls.push_back(c);
+    b.predictions.push_back(p);
+  }
+  return b;
+}
+
+std::string randFolder(int fake, int onset) {
+  return fakeRands()[static_cast<size_t>(fake)].name + "-" + std::to_string(onset);
+}
+
+std::string batchScript(const Batch& batch, int from, int to, const std::string& randRoot) {
+  std::string s = "% tickgen attack, batch " + std::to_string(batch.index) + ", calls " +
+                  std::to_string(from) + " to " + std::to_string(to - 1) + "\nattack_report('warm');\n";
+  for (int k = from; k < to; ++k) {
+    const Stretch& st = batch.stretchOf(k);
+    if (k == from || st.first == k) {
+      const std::string folder = st.fake < 0 ? "" : randRoot + "/" + randFolder(st.fake, st.onset);
+      s += "attack_report('rand', " + quoted(folder) + ");\n";
+    }
+    s += callLine(batch.calls[static_cast<size_t>(k)], k);
+  }
+  return s + "attack_report('end');\n";
+}

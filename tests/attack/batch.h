@@ -1,0 +1,43 @@
+// A batch: the calls one child process makes, in stretches that each use
+// the built-in rand or one fake rand, and the Octave script that makes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calls.h"
+#include "oracle.h"
+
+// Calls from `first` on (to the next stretch) run with fakeRands()[fake],
+// misbehaving from request `onset` of each call; fake < 0: the built-in rand.
+struct Stretch {
+  int first = 0;
+  int fake = -1;
+  int onset = 1;
+};
+
+struct Batch {
+  int index = 0;
+  std::vector<Call> calls;
+  std::vector<Prediction> predictions;
+  std::vector<Stretch> stretches;
+
+  const Stretch& stretchOf(int call) const;
+  int stretchEnd(int call) const;  // the first call after call's stretch
+  RandInUse randOf(int call) const;
+  std::string randName(int call) const;  // "built-in" or the fake's name and onset
+  std::string randKind(int call) const;  // "built-in" or the fake's name
+};
+
+// Batch `index` of a run with `seed`: regenerated alike from the two alone.
+// Calls that would run for long without reaching the memory limit (an
+// expected count from 3e6 to well past what addressLimit holds) are drawn
+// again, so that every call is quick or fails at once.
+Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit);
+
+// The folder name of a fake rand's file, under the run's rand folder.
+std::string randFolder(int fake, int onset);
+
+// The script for calls [from, to) of batch; randRoot holds the fake rands.
+std::string batchScript(const Batch& batch, int from, int to, const std::string& randRoot);
