@@ -14,10 +14,12 @@
 // Any violated check aborts, so libFuzzer saves the input as a crash.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -50,6 +52,11 @@ std::vector<double> nextNumbers(host::Session &s, std::size_t n) {
   std::vector<double> out(n);
   check(s.stream().fill(out.data(), n), "the stream ran out");
   return out;
+}
+
+// Whether a and b hold the same numbers bit for bit (a stream may hold NaN).
+bool sameBits(const std::vector<double> &a, const std::vector<double> &b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 host::MexEntry tickgenEntry() {
@@ -158,7 +165,8 @@ Plan model(int nlhs, const std::vector<host::Array> &args) {
 // it) expect more than kMaxWork events and bins in all, capacities
 // included, leaving out trials the module refuses before any work (2^31,
 // with a margin for the single-precision capacity's rounding).  A shared
-// rate that is refused ends the loop at its first call.
+// rate that is refused ends the loop at its first call.  "approx" is never
+// refused: it holds at most one event per sample.
 bool tooLong(const Plan &p) {
   const mxArray *rate = p.rest[0];
   if (!mxIsDouble(rate) || mxIsComplex(rate) || mxIsSparse(rate) || p.rest.size() < 2 ||
@@ -167,6 +175,19 @@ bool tooLong(const Plan &p) {
   const std::size_t columns = p.matrix ? p.K : 1, N = p.matrix ? mxGetM(rate) : mxGetNumberOfElements(rate);
   // Without trials the loop still makes one call, for tickgen's checks.
   const double second = mxGetScalar(p.rest[1]), repeat = p.matrix ? 1.0 : double(p.K ? p.K : 1);
+  // The method: "approx" unless a third argument names another (a name
+  // that is none ends the call at its checks).
+  bool approx = N > 1;
+  if (approx && p.rest.size() > 2) {
+    const mxArray *m = p.rest[2];
+    std::u16string text;
+    if (mxIsClass(m, "string") && mxGetNumberOfElements(m) == 1)
+      text = host::texts(m).front();
+    else if (mxIsChar(m))
+      text.assign(static_cast<const mxChar *>(mxGetData(m)),
+                  static_cast<const mxChar *>(mxGetData(m)) + mxGetNumberOfElements(m));
+    approx = text == u"approx";
+  }
   double total = 0;
   for (std::size_t c = 0; c < columns; ++c) {
     double sum = 0;
@@ -177,8 +198,11 @@ bool tooLong(const Plan &p) {
       sum += r > 0 ? r : 0;
     }
     if (!finite) break;
-    const double expected = sum * second;  // rate * T, or the samples' sum * dt
-    if (!(expected < 2.2e9)) continue;     // refused
+    double expected = sum * second;  // rate * T, or the samples' sum * dt
+    if (approx)
+      expected = std::min(expected, double(N));
+    else if (!(expected < 2.2e9))
+      continue;  // refused
     total += repeat * (expected + double(N) + 100);
   }
   return total > kMaxWork;
@@ -388,9 +412,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   if (p.seeds && p.error.empty()) {
     host::Session callers;
     callers.setStream(initial->clone());
-    check(next == nextNumbers(callers, 4), "the caller's stream was not put back");
+    check(sameBits(next, nextNumbers(callers, 4)), "the caller's stream was not put back");
   } else if (r.ok && p.error.empty() && loop.error.empty()) {
-    check(next == loop.after, "the stream is not where the loop leaves it");
+    check(sameBits(next, loop.after), "the stream is not where the loop leaves it");
   }
   if (std::getenv("TICKGEN_FUZZ_DESCRIBE"))
     std::fprintf(stderr, "outcome: K %zu%s%s | %s%s\n", p.K, p.matrix ? " matrix" : "",
