@@ -40,10 +40,10 @@ static NOT_INLINED int32_t computeThresholds(EventStore *s, UniformBatch *b, dou
 /* clipNegative and scale are constants at the two calls of the methods, so
  * each method gets its own loop without a test or a product per bin (the
  * third call, for samples beyond single range, would otherwise keep the
- * compiler from inlining any of them).  The
- * integral acc and the thresholds are kept in units of 1/scale of a rate:
- * a power of two, so every sum, product and quotient rounds as with scale
- * 1, and the times are the same wherever that does not overflow. */
+ * compiler from inlining any of them).  The integral acc and the
+ * thresholds are kept in units of 1/scale of a rate: a power of two, so
+ * every sum, product and quotient rounds as with scale 1, and the times
+ * are the same wherever that does not overflow. */
 static INLINED void rescale(const SimulationRequest *req, EventStore *s, UniformBatch *b, bool clipNegative,
                            double scale) {
   const double *rate = req->rate; /* read only: negatives are clipped on reading */
@@ -111,9 +111,11 @@ static NOT_INLINED void rescaleWide(const SimulationRequest *req, EventStore *s,
   rescale(req, s, b, req->method == Transform, 0x1p-64);
 }
 
-/* A mean from 2^128 up is a double-precision one (setupRun): only such a
- * mean can come from a sample above 2^970, the least that can carry a sum
- * below the largest double beyond it. */
+/* Only a sample above 2^970 can carry the integral, which stays below the
+ * largest double before it is added, to infinity.  Such a sample makes the
+ * mean at least 2^970 / 2^31, and a mean from 2^128 up is always the
+ * double-precision one (setupRun): the single-precision mean, where
+ * finite, is below it. */
 static const double WIDE_MEAN = 0x1p128;
 
 void simulateRescaled(const SimulationRequest *req, EventStore *s, UniformBatch *b) {

@@ -42,7 +42,7 @@ struct EventStore {
   double *times;   /* `slots` slots from the host allocator; events in append order */
   int32_t Nout;    /* events held */
   int32_t NoutMax; /* capacity of the run's store, which every estimate follows */
-  double meanRate; /* mean of the positive parts of the samples; sizes every estimate */
+  double meanRate; /* mean of the positive parts of the samples (planStore); sizes every estimate */
   int32_t slots;   /* slots of the block times: NoutMax, or more in a block reused across runs */
 };
 
@@ -60,7 +60,7 @@ struct PollClock {
   int64_t untilPoll; /* units left before the next poll; starts at POLL_PERIOD */
 };
 
-/* Units between polls: about 10 to 50 ms of work, against about 3.5 us a
+/* Units between polls: about 10 to 50 ms of work, against about 3 us a
  * poll costs in Octave.  A call with less work never polls. */
 enum { POLL_PERIOD = 1 << 22 };
 
@@ -133,7 +133,8 @@ void refuseUniforms(void);
 
 /* Checks the numbers of the batch no block has drawn (from pos on), as
  * refuseUniforms says: which numbers a run reads ahead of its events must
- * not decide whether it is refused. */
+ * not decide whether it is refused.  A method that reads the batch by
+ * index (Approx) checks what it reads and sets pos past it. */
 void checkUndrawn(const UniformBatch *b);
 
 /* Lets the host act on a pending interrupt (Ctrl-C) and restarts the
@@ -225,7 +226,7 @@ static inline double drawUniform(UniformBatch *b) { return b->U[b->pos++]; }
  * those of 0 and of 1; zeros, signed values, NaN and all from 1 up do not.
  * An integer register keeps the bound across a call of log(), where two
  * floating-point constants would be reloaded for every number; summed as
- * a count, the test is four instructions. */
+ * a count, the test takes four instructions on x86-64. */
 static inline int isOpenUnit(double u) {
   uint64_t bits;
   memcpy(&bits, &u, sizeof bits);

@@ -28,4 +28,4 @@ cmake --build "$dir" -j "$jobs" --target module_tests unit_tests sweep_tests tic
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE statistics \
-  -R '^(Gateway|Run|Host|Capacity|Homogeneous|Approx|Rescaling|Methods|Trials|TrialsErrors)\.|^(failure_sweep|fuzz_bounded|fuzz_trials_bounded|cli_reproducible|module_exports_only_mexFunction|trials_module_exports_only_mexFunction)$'
+  -R '^(Gateway|Run|Poll|Host|Capacity|Homogeneous|Approx|Rescaling|Methods|Trials|TrialsPoll|TrialsErrors)\.|^(failure_sweep|fuzz_bounded|fuzz_trials_bounded|cli_reproducible|module_exports_only_mexFunction|trials_module_exports_only_mexFunction)$'

@@ -263,18 +263,20 @@ class LeadingStream : public host::UniformStream {
   std::unique_ptr<host::UniformStream> rest_;
 };
 
+// Numbers outside (0, 1) that a user's rand may give, in the order
+// tests/fuzz/seeds.py names them.
+inline constexpr double kOutside[] = {1.0,  0.0,  -0.0, -1e-300, 1.0 + 0x1.0p-52, 2.0, -1.0,
+                                      std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::quiet_NaN()};
+
 inline double unitValue(FuzzedDataProvider &in) {
   switch (in.ConsumeIntegralInRange(0, 5)) {
     case 0: return 1.0 - std::ldexp(in.ConsumeIntegralInRange(1, 64), -53);  // just below 1
     case 1: return std::ldexp(1.0, -in.ConsumeIntegralInRange(1, 1074));     // down to the least subnormal
     case 2: return std::exp(-in.ConsumeFloatingPointInRange(0.001, 30.0));
-    case 3:
-      if (in.ConsumeIntegralInRange(0, 3) == 0)  // outside (0, 1), NaN included
-        return in.PickValueInArray({1.0, 0.0, -0.0, -1e-300, 1.0 + 0x1.0p-52, 2.0, -1.0,
-                                    std::numeric_limits<double>::infinity(),
-                                    -std::numeric_limits<double>::infinity(),
-                                    std::numeric_limits<double>::quiet_NaN()});
-      return 0.5;
+    case 5:  // now and then one outside (0, 1)
+      return in.ConsumeIntegralInRange(0, 3) == 0 ? in.PickValueInArray(kOutside) : 0.5;
     default: {
       const double u = in.ConsumeProbability<double>();
       return insideUnit(u) ? u : 0.5;

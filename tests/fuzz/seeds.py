@@ -2,7 +2,8 @@
 """Writes the seeds of tests/fuzz/corpus that no random search finds soon:
 calls whose first host number lies just below 1, so that a threshold falls
 below the rounding of the running sum, where the interpolated time as
-computed would land at 0, just below 0, or before the previous event.
+computed would land at 0, just below 0, or before the previous event; and
+calls whose first host number lies outside (0, 1), which end the call.
 
 The harness reads its input from the end, one draw after another, as
 FuzzedDataProvider does: an integer in [lo, hi] takes as many bytes as the
@@ -37,10 +38,15 @@ class Input:
         return bytes(reversed(self.reads))
 
 
+# The harness's numbers outside (0, 1), kOutside, in its order.
+OUTSIDE = ["1", "0", "-0", "-1e-300", "1+2^-52", "2", "-1", "Inf", "-Inf", "NaN"]
+
+
 def call(rate, method, first_numbers, strings=0):
     """tickgen(rate * ones(1, n), 0.1, method) with the given first numbers
-    from "rand" (1 - k 2^-53 for an int k, or an exact double in (0, 1)),
-    the method a char row, or with strings=1 a 1x1 MATLAB string."""
+    from "rand" (1 - k 2^-53 for an int k, a name from OUTSIDE, or an exact
+    double in (0, 1)), the method a char row, or with strings=1 a 1x1 MATLAB
+    string."""
     value, n = rate
     x = Input()
     x.u64(12345)                         # seed of the stream after them
@@ -48,12 +54,16 @@ def call(rate, method, first_numbers, strings=0):
     x.int(1, 6, len(first_numbers))
     for u in first_numbers:
         if isinstance(u, int):           # 1 - u 2^-53
-            x.int(0, 4, 0)
+            x.int(0, 5, 0)
             x.int(1, 64, u)
+        elif isinstance(u, str):         # outside (0, 1)
+            x.int(0, 5, 5)
+            x.int(0, 3, 0)
+            x.int(0, len(OUTSIDE) - 1, OUTSIDE.index(u))
         else:                            # u = k / (2^64 - 1)
             k = round(u * 2**64)
             assert float(k) / float(2**64 - 1) == u
-            x.int(0, 4, 3)
+            x.int(0, 5, 3)
             x.u64(k)
     x.int(0, 3, 1)                       # no host failure
     x.int(0, 2, 1)                       # nlhs
@@ -80,6 +90,10 @@ SEEDS = {
     "transform-rounding-event-before-the-previous": call((41, 3), "transform", [0.016572675401761234, 1]),
     # The same first event at zero, the method given as a MATLAB string.
     "transform-string-method-rounding-first-event-at-zero": call((20, 2), "transform", [1], strings=1),
+    # A rand of the user's own that gives 1, NaN or -0: refused at once.
+    "transform-rand-outside-the-unit-interval": call((20, 2), "transform", ["1"]),
+    "integ-fire-rand-outside-the-unit-interval": call((20, 2), "integ&fire", ["-0"]),
+    "approx-rand-outside-the-unit-interval": call((20, 2), "approx", ["NaN"]),
 }
 
 if __name__ == "__main__":
