@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs every benchmark: Google Benchmark over the stand-in host, then the
-# Octave timings and the peak-memory runs, and writes the results into
-# <build dir>/results (the plot also into docs/benchmarks.png).
+# Octave timings and the peak-memory runs, then tickgen_trials against a
+# loop of tickgen, and writes the results into <build dir>/results (the
+# plot also into docs/benchmarks.png).
 #
 #   bash bench/run_benchmarks.sh [build dir] [quick]
 #
 # The Octave modules are built with the host's usual `mkoctfile --mex`
-# flags, tickgen's by build_tickgen from the repository's sources, into
-# <build dir>/octave.
+# flags, tickgen's and tickgen_trials' by build_tickgen from the
+# repository's sources, into <build dir>/octave.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-build-bench}"
@@ -64,6 +65,9 @@ awk '
     }
   }' "$results/peak.txt" | tee "$results/peak.md"
 
+echo "== tickgen_trials against a loop of tickgen, in one Octave process"
+(cd "$build/octave" && octave --no-gui --norc -q "$root/bench/tickgen_trials_bench.m" $quick) | tee "$results/trials.md"
+
 # Everything docs/benchmarks.md quotes, in one file.
 {
   echo "### Machine"; echo; cat "$results/machine.md"; echo
@@ -71,6 +75,7 @@ awk '
   cat "$results/octave.md"; echo
   echo "### Octave: the host's interface"; echo; cat "$results/interface.md"; echo
   echo "### Octave: peak memory"; echo; cat "$results/peak.md"; echo
+  echo "### Octave: tickgen_trials"; cat "$results/trials.md"; echo
   echo "### Google Benchmark over the stand-in host"; echo; echo '```'
   grep -E '^(Benchmark|[A-Za-z]+/[0-9]+ )' "$results/gbench.txt"; echo '```'
 } > "$results/report.md"

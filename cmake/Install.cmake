@@ -1,8 +1,8 @@
 # Installation and packaging.
 #
 # `cmake --install` puts the command-line program in bin/, the stand-in
-# host's libraries with the module built for them in lib/tickgen/, the host
-# headers in include/tickgen/, the help text in share/tickgen/, the
+# host's libraries with the modules built for them in lib/tickgen/, the host
+# headers in include/tickgen/, the help texts in share/tickgen/, the
 # documents in share/doc/tickgen/, and a CMake package (find_package(tickgen))
 # in lib/cmake/tickgen/.  Every path between them is relative ($ORIGIN), so
 # an installed tree may be moved.  The `dist` target writes the Octave
@@ -36,8 +36,9 @@ endif()
 # when there is none beside it.
 target_compile_definitions(tickgen_cli PRIVATE TICKGEN_INSTALLED_MODULE="${installed_module}")
 set_target_properties(tickgen_cli PROPERTIES INSTALL_RPATH "${origin}/${bin_to_host}" EXPORT_NAME tickgen)
-set_target_properties(mx mex tickgen_module PROPERTIES INSTALL_RPATH "${origin}")
+set_target_properties(mx mex ${TICKGEN_MODULE_TARGETS} PROPERTIES INSTALL_RPATH "${origin}")
 set_target_properties(tickgen_module PROPERTIES EXPORT_NAME module)
+set_target_properties(tickgen_trials_module PROPERTIES EXPORT_NAME trials_module)
 
 # The host headers are found in the source tree when building and under
 # include/tickgen once installed.
@@ -51,7 +52,7 @@ install(TARGETS mx mex EXPORT tickgenTargets
   LIBRARY DESTINATION ${TICKGEN_INSTALL_HOSTDIR}
   RUNTIME DESTINATION ${TICKGEN_INSTALL_HOSTDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS tickgen_module EXPORT tickgenTargets
+install(TARGETS ${TICKGEN_MODULE_TARGETS} EXPORT tickgenTargets
   LIBRARY DESTINATION ${TICKGEN_INSTALL_HOSTDIR})
 if(MINGW)
   # The compiler's run-time DLLs, copied beside the programs at configure time.
@@ -61,7 +62,8 @@ if(MINGW)
 endif()
 install(FILES host/include/host.h host/include/mex.h host/include/matrix.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tickgen)
-install(FILES toolbox/tickgen.m DESTINATION ${CMAKE_INSTALL_DATADIR}/tickgen)
+install(FILES toolbox/tickgen.m toolbox/tickgen_trials.m toolbox/tickgen_rng_guard.m
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/tickgen)
 install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(EXPORT tickgenTargets NAMESPACE tickgen:: DESTINATION ${TICKGEN_INSTALL_CMAKEDIR})

@@ -1,11 +1,13 @@
 /* Run buffers: the event store with its capacity policy, batches of host
- * random numbers, and the hand-over of the store as the call's result. */
+ * random numbers, and the hand-over of the store as the call's result, or
+ * as part of the results of many runs. */
 #include "run.h"
 
 #include <float.h>
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 /* 2^31: no count of events may reach it, so that every count fits a 32-bit
  * signed integer.  Exactly representable in single precision too. */
@@ -59,10 +61,11 @@ static void fetchBatch(UniformBatch *b, int32_t K) {
     mexErrMsgIdAndTxt("tickgen:badRandResult",
                       "The host function rand must return a real double array of the requested size.");
   b->U = mxGetPr(out[0]);
+  b->count = K;
   b->pos = 0;
 }
 
-void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
+void planStore(StorePlan *plan, const SimulationRequest *req) {
   /* The capacity is estimated through single precision, where a rate below
    * its smallest value counts as 0: such a rate over a long enough T would
    * run on, growing the store by 100 at a time, until the count left 32
@@ -70,40 +73,54 @@ void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
    * beyond single precision's range, infinite there, takes its estimates
    * from that double-precision mean.  "approx" holds at most one event per
    * sample, whatever the rate. */
-  s->meanRate = meanPositiveRate(req->rate, req->N);
-  const int wide = isinf(s->meanRate);
+  plan->meanRate = meanPositiveRate(req->rate, req->N);
+  const int wide = isinf(plan->meanRate);
   const double meanDouble = (req->method != Approx || wide) ? meanPositiveRateDouble(req->rate, req->N) : 0.0;
   if (req->method != Approx && !(meanDouble * req->T < COUNT_BOUND))
     mexErrMsgIdAndTxt("tickgen:tooManyEvents", "The expected number of events is too large.");
-  if (wide) s->meanRate = meanDouble;
-  s->NoutMax = estimateCapacity(ceil(s->meanRate * req->T));
-  if (req->method == Approx && (s->NoutMax < 0 || s->NoutMax > req->N)) s->NoutMax = req->N;
-  if (s->NoutMax < 0 || !fitsBlock(s->NoutMax)) mexErrMsgIdAndTxt("tickgen:tooManyEvents", "The expected number of events is too large.");
+  if (wide) plan->meanRate = meanDouble;
+  plan->NoutMax = estimateCapacity(ceil(plan->meanRate * req->T));
+  if (req->method == Approx && (plan->NoutMax < 0 || plan->NoutMax > req->N)) plan->NoutMax = req->N;
+  if (plan->NoutMax < 0 || !fitsBlock(plan->NoutMax))
+    mexErrMsgIdAndTxt("tickgen:tooManyEvents", "The expected number of events is too large.");
+  plan->first = (req->method == Approx) ? req->N : plan->NoutMax;
+}
+
+void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
+  StorePlan plan;
+  planStore(&plan, req);
+  s->meanRate = plan.meanRate;
+  s->NoutMax = plan.NoutMax;
+  s->slots = plan.NoutMax;
   s->times = (double *)mxCalloc((size_t)s->NoutMax, sizeof(double));
   s->Nout = 0;
 
-  const int32_t K = (req->method == Approx) ? req->N : s->NoutMax;
   b->SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
   double *size = mxGetPr(b->SizeVector);
   size[0] = 1.0;
-  size[1] = (double)K;
+  size[1] = (double)plan.first;
   b->batch = NULL;
-  fetchBatch(b, K);
+  b->pool = NULL;
+  fetchBatch(b, plan.first);
 }
 
-/* Reallocates the store's block for `increment` more slots. */
+/* Makes the store's capacity `increment` more slots, reallocating its
+ * block unless a block reused across runs holds them already. */
 static void enlargeStore(EventStore *s, int32_t increment) {
   if (!fitsBlock(s->NoutMax + increment)) mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
   s->NoutMax += increment;
+  if (s->NoutMax <= s->slots) return; /* a reused block may hold it already */
   double *grown = (double *)mxRealloc(s->times, (size_t)s->NoutMax * sizeof(double));
   if (grown == NULL)
     mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); /* the old block stays with the host */
   s->times = grown;
+  s->slots = s->NoutMax;
 }
 
 int32_t growStore(EventStore *s, double T, double tLast) {
   const int32_t increment = estimateCapacity(s->meanRate * (T - tLast));
-  if (increment < 0 || increment > INT32_MAX - s->NoutMax) mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
+  if (increment < 0 || increment > INT32_MAX - s->NoutMax)
+    mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
   enlargeStore(s, increment);
   return increment;
 }
@@ -114,6 +131,10 @@ void growStoreUpTo(EventStore *s, double T, double tLast, int32_t most) {
 }
 
 void refillBatch(UniformBatch *b, int32_t K) {
+  if (b->pool != NULL) {
+    servePooledBatch(b->pool, b, K);
+    return;
+  }
   mxGetPr(b->SizeVector)[1] = (double)K;
   mxDestroyArray(b->batch);
   b->batch = NULL;
@@ -126,10 +147,9 @@ void refuseUniforms(void) {
 }
 
 void checkUndrawn(const UniformBatch *b) {
-  const size_t K = mxGetNumberOfElements(b->batch);
-  size_t inside = 0;
-  for (size_t k = (size_t)b->pos; k < K; k++) inside += (size_t)isOpenUnit(b->U[k]);
-  if (inside != K - (size_t)b->pos) refuseUniforms();
+  int32_t inside = 0;
+  for (int32_t k = b->pos; k < b->count; k++) inside += isOpenUnit(b->U[k]);
+  if (inside != b->count - b->pos) refuseUniforms();
 }
 
 void pollHost(PollClock *c) {
@@ -172,4 +192,75 @@ void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
   mxFree(mxGetPr(*result));
   mxSetN(*result, (mwSize)s->Nout);
   mxSetPr(*result, s->times);
+}
+
+void copyResult(const EventStore *s, mxArray **result) {
+  if (s->Nout <= 0) {
+    *result = mxCreateDoubleMatrix(0, 0, mxREAL);
+    return;
+  }
+  *result = mxCreateDoubleMatrix(1, (mwSize)s->Nout, mxREAL);
+  memcpy(mxGetPr(*result), s->times, (size_t)s->Nout * sizeof(double));
+}
+
+/* Slots for n more events: whatever size_t can count of both blocks. */
+static size_t flatLimit(void) { return (size_t)-1 / sizeof(double); }
+
+void openFlat(FlatResult *f, double expected) {
+  /* The count of a Poisson total stays below its mean plus 5 standard
+   * deviations but for a chance below 1e-6, so the blocks rarely grow. */
+  const double want = expected + 5.0 * sqrt(expected) + 100.0;
+  const double limit = (double)flatLimit();
+  f->slots = (want < limit) ? (size_t)want : flatLimit();
+  f->times = (double *)mxMalloc(f->slots * sizeof(double));
+  f->trials = (double *)mxMalloc(f->slots * sizeof(double));
+  f->count = 0;
+}
+
+/* Grows both blocks to hold `need` events, by half again at least. */
+static void growFlat(FlatResult *f, size_t need) {
+  if (need > flatLimit()) mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
+  size_t slots = f->slots + f->slots / 2;
+  if (slots < need || slots > flatLimit()) slots = need;
+  double *times = (double *)mxRealloc(f->times, slots * sizeof(double));
+  if (times == NULL)
+    mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); /* the old blocks stay with the host */
+  f->times = times;
+  double *trials = (double *)mxRealloc(f->trials, slots * sizeof(double));
+  if (trials == NULL) mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
+  f->trials = trials;
+  f->slots = slots;
+}
+
+void appendFlat(FlatResult *f, const EventStore *s, double trial) {
+  const size_t n = (size_t)s->Nout;
+  if (n == 0) return; /* an empty store may have no block yet */
+  if (n > f->slots - f->count) growFlat(f, f->count + n);
+  memcpy(f->times + f->count, s->times, n * sizeof(double));
+  double *k = f->trials + f->count;
+  for (size_t i = 0; i < n; i++) k[i] = trial;
+  f->count += n;
+}
+
+/* A count x 1 column whose data is `block`, or 0x1 (freeing the block) when
+ * count is 0.  A block that cannot shrink to the count is kept whole. */
+static mxArray *flatColumn(double *block, size_t count) {
+  if (count == 0) {
+    mxFree(block);
+    return mxCreateDoubleMatrix(0, 1, mxREAL);
+  }
+  double *exact = (double *)mxRealloc(block, count * sizeof(double));
+  if (exact != NULL) block = exact;
+  mxArray *column = mxCreateDoubleMatrix(1, 1, mxREAL);
+  mxFree(mxGetPr(column));
+  mxSetM(column, (mwSize)count);
+  mxSetPr(column, block);
+  return column;
+}
+
+void handOverFlat(FlatResult *f, mxArray **times, mxArray **trials) {
+  *times = flatColumn(f->times, f->count);
+  f->times = NULL;
+  *trials = flatColumn(f->trials, f->count);
+  f->trials = NULL;
 }

@@ -5,7 +5,10 @@
  * drawExponentials, growStore, growStoreUpTo, refillBatch and countWork as
  * the method orders them, then checkUndrawn and handOverResult once.  The
  * entry function owns one PollClock for the whole call, however many runs
- * it makes, and points each run's batch at it before setupRun. */
+ * it makes, and points each run's batch at it before setupRun.  Runs of
+ * many trials in one call (pool.cpp) start with startPooledRun instead,
+ * draw their batches from one pool of host numbers, reuse one store, and
+ * end with checkUndrawn and copyResult or appendFlat. */
 #ifndef TICKGEN_RUN_H
 #define TICKGEN_RUN_H
 
@@ -36,10 +39,18 @@
 #endif
 
 struct EventStore {
-  double *times;   /* NoutMax slots from the host allocator, in append order */
+  double *times;   /* `slots` slots from the host allocator; events in append order */
   int32_t Nout;    /* events held */
-  int32_t NoutMax; /* capacity of times */
-  double meanRate; /* mean of the positive parts of the samples (setupRun); sizes every estimate */
+  int32_t NoutMax; /* capacity of the run's store, which every estimate follows */
+  double meanRate; /* mean of the positive parts of the samples (planStore); sizes every estimate */
+  int32_t slots;   /* slots of the block times: NoutMax, or more in a block reused across runs */
+};
+
+/* What a run's store starts with, decided from the request alone. */
+struct StorePlan {
+  double meanRate; /* as in EventStore */
+  int32_t NoutMax; /* initial capacity */
+  int32_t first;   /* numbers of the first batch: N for Approx, NoutMax otherwise */
 };
 
 /* The countdown of work to the next poll of the host for a pending
@@ -53,12 +64,24 @@ struct PollClock {
  * poll costs in Octave.  A call with less work never polls. */
 enum { POLL_PERIOD = 1 << 22 };
 
+struct UniformPool; /* host numbers fetched ahead for the batches of many runs */
+
 struct UniformBatch {
   mxArray *SizeVector; /* 1x2 [1, K]: the size argument passed to "rand" */
   mxArray *batch;      /* the 1xK result of the latest "rand" call */
   const double *U;     /* its numbers */
   int32_t pos;         /* index in U of the next number to draw */
+  int32_t count;       /* numbers in U */
+  UniformPool *pool;   /* NULL: each batch is a "rand" call of its own; else served from the pool */
   PollClock *clock;    /* the call's countdown, set by the entry function; setupRun keeps it */
+};
+
+/* The events of many runs, one after another, as two growing columns. */
+struct FlatResult {
+  double *times;  /* host block: the event times of the runs so far, in run order */
+  double *trials; /* host block: the trial number of each */
+  size_t count;   /* events held */
+  size_t slots;   /* capacity of both blocks */
 };
 
 /* Mean over all N samples of max(single(rate[i]), 0), summed in double. */
@@ -74,15 +97,19 @@ double meanPositiveRateDouble(const double *rate, int32_t N);
  * not fit a 32-bit signed count. */
 int32_t estimateCapacity(double x);
 
-/* Sizes and allocates the store and fetches the first batch: N numbers for
- * Approx, NoutMax for the other methods.  The capacity is the estimate of
- * meanRate times T; for Approx, which holds at most one event per sample,
- * it is at most N, whatever the estimate.  meanRate is taken through single
- * precision, or in double precision (meanPositiveRateDouble) where a sample
- * beyond single precision's range makes that infinite.  Ends the call with
- * "The expected number of events is too large." when the expected count or
- * the capacity estimate reaches 2^31 (neither for Approx), or the block's
- * bytes do not fit size_t.  Needs N > 0 and b->clock set. */
+/* The store's mean rate, initial capacity and first batch for the request.
+ * The capacity is the estimate of meanRate times T; for Approx, which holds
+ * at most one event per sample, it is at most N, whatever the estimate.
+ * meanRate is taken through single precision, or in double precision
+ * (meanPositiveRateDouble) where a sample beyond single precision's range
+ * makes that infinite.  Ends the call with "The expected number of events
+ * is too large." when the expected count or the capacity estimate reaches
+ * 2^31 (neither for Approx), or the block's bytes do not fit size_t.
+ * Allocates nothing.  Needs N > 0. */
+void planStore(StorePlan *plan, const SimulationRequest *req);
+
+/* Sizes (planStore) and allocates the store and fetches the first batch:
+ * N numbers for Approx, NoutMax for the other methods.  Needs b->clock set. */
 void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req);
 
 /* Grows the store by the expected number of events after tLast up to T
@@ -95,7 +122,8 @@ int32_t growStore(EventStore *s, double T, double tLast);
  * Needs NoutMax < most. */
 void growStoreUpTo(EventStore *s, double T, double tLast, int32_t most);
 
-/* Replaces the batch with K fresh numbers from "rand". */
+/* Replaces the batch with the next K numbers of the host's stream: a fresh
+ * "rand" call, or the pool's next numbers when the batch has a pool. */
 void refillBatch(UniformBatch *b, int32_t K);
 
 /* Ends the call with "The host function rand must return numbers in the
@@ -124,6 +152,55 @@ static inline void countWork(PollClock *c, int32_t work) {
 /* Releases the batch arrays and hands the store over as *result: a
  * 1xNout row whose data is the store's own block, or 0x0 when empty. */
 void handOverResult(EventStore *s, UniformBatch *b, mxArray **result);
+
+/* *result is a new 1xNout row holding a copy of the store's events, or 0x0
+ * when empty: what handOverResult would give, from a store that the next
+ * run reuses. */
+void copyResult(const EventStore *s, mxArray **result);
+
+/* Empty blocks with room for about `expected` events in all. */
+void openFlat(FlatResult *f, double expected);
+
+/* Appends the store's events, each with the trial number `trial`.  Ends the
+ * call with "Out of Memory" when the blocks cannot grow. */
+void appendFlat(FlatResult *f, const EventStore *s, double trial);
+
+/* Hands the blocks over as the count x 1 columns *times and *trials (0x1
+ * each when there is no event). */
+void handOverFlat(FlatResult *f, mxArray **times, mxArray **trials);
+
+/* ---- Runs of many trials in one call (pool.cpp) ---------------------- */
+
+/* Host numbers fetched from "rand" ahead of the batches that take them,
+ * served in stream order.  A request never fetches more than the runs are
+ * certain to consume: the batch being served, and the first batch of every
+ * run not yet started.  The host's generator must give the same numbers
+ * for rand(1, a + b) as for rand(1, a) followed by rand(1, b); the batches
+ * then hold exactly the numbers the same runs would have drawn one call at
+ * a time. */
+struct UniformPool {
+  UniformBatch source;   /* the latest "rand" request; source.pos: its next number not yet served */
+  double *straddle;      /* host block for a batch whose numbers span two requests */
+  int32_t straddleSlots; /* its capacity */
+  int64_t laterFirst;    /* numbers the first batches of the runs not yet started take */
+};
+
+/* A pool with nothing fetched; laterFirst is the sum of every run's first
+ * batch (0 when each run's numbers must come from requests of its own).
+ * Its requests count their numbers on `clock`, the call's one countdown. */
+void openPool(UniformPool *p, int64_t laterFirst, PollClock *clock);
+
+/* Serves the next K numbers as b's batch: a view of the latest request, or
+ * of the straddle block when they span the end of it. */
+void servePooledBatch(UniformPool *p, UniformBatch *b, int32_t K);
+
+/* Starts a run in the store `s`, whose block is kept from run to run (NULL
+ * and 0 slots before the first): the plan's capacity, and its first batch
+ * from the pool. */
+void startPooledRun(UniformPool *p, EventStore *s, UniformBatch *b, const StorePlan *plan);
+
+/* Releases the pool's arrays and blocks. */
+void closePool(UniformPool *p);
 
 /* times[Nout] = t; there is always a free slot when it is called. */
 static inline void appendEvent(EventStore *s, double t) {

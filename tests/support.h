@@ -4,6 +4,7 @@
 #define TICKGEN_TESTS_SUPPORT_H
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,20 @@ inline constexpr Message kRandRange{
 inline constexpr Message kShrinkWarning{
     "tickgen:shrinkFailed", "Unable to deallocate the unused portion of memory in the output array."};
 
+// tickgen_trials' own messages; the arguments it shares with tickgen keep
+// tickgen's above.
+inline constexpr Message kTrialsOutputs{"tickgen_trials:outputCount", "Requires at most two output arguments."};
+inline constexpr Message kTrialsInputs{"tickgen_trials:argumentCount", "Requires at least three input arguments."};
+inline constexpr Message kTrialCount{"tickgen_trials:badTrialCount",
+                                     "The number of trials must be an integer scalar from 0 to 2^31 - 1."};
+inline constexpr Message kSeeds{"tickgen_trials:badSeeds",
+                                "The seeds must be one integer from 0 to 2^32 - 1 for each trial."};
+inline constexpr Message kRateColumns{"tickgen_trials:rateColumns",
+                                      "The rate matrix must have one column per trial."};
+inline constexpr Message kBadRng{
+    "tickgen_trials:badRngResult",
+    "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
+
 // "[identifier] text", so that one comparison checks both and shows both.
 inline std::string shown(const Message &m) { return "[" + std::string(m.identifier) + "] " + m.text; }
 }  // namespace messages
@@ -62,14 +77,27 @@ inline std::vector<std::string> warningsOf(const host::CallResult &r) {
   return out;
 }
 
-// The built module file, opened from beside the test program.
+// The built module files, opened from beside the test program.
 host::MexEntry tickgen();
+host::MexEntry tickgenTrials();
 
-// Calls the module with the given argument arrays (destroyed afterwards)
-// and checks what every call must leave: no misuse of host operations, no
-// write into the arguments, nothing left over, nothing alive afterwards but
-// the results.
-host::CallResult run(host::Session &s, std::vector<host::Array> args, int nlhs = 1);
+// Calls the module `entry` (tickgen by default) with the given argument
+// arrays (destroyed afterwards) and checks what every call must leave: no
+// misuse of host operations, no write into the arguments, nothing left
+// over, nothing alive afterwards but the results.
+host::CallResult run(host::MexEntry entry, host::Session &s, std::vector<host::Array> args, int nlhs = 1);
+inline host::CallResult run(host::Session &s, std::vector<host::Array> args, int nlhs = 1) {
+  return run(tickgen(), s, std::move(args), nlhs);
+}
+
+// A malformed call of tickgen and the message it ends with.
+struct ErrorCase {
+  const char *name;
+  std::function<std::vector<host::Array>()> make;
+  messages::Message message;
+};
+// Every argument error of tickgen, one case or more per message.
+const std::vector<ErrorCase> &tickgenErrorCases();
 
 template <class... A>
 std::vector<host::Array> args(A &&...a) {
@@ -80,6 +108,12 @@ std::vector<host::Array> args(A &&...a) {
 
 // Event times of a successful call.
 std::vector<double> times(const host::CallResult &r);
+
+// The trains of a cell array of trains, each as a row's values.
+std::vector<std::vector<double>> trains(const mxArray *cells);
+
+// The next n numbers of the session's stream, drawn from it.
+std::vector<double> nextNumbers(host::Session &s, std::size_t n);
 
 // The uniform whose -ln is x: scripts an exponential threshold or gap.
 inline double uniformFor(double x) { return std::exp(-x); }

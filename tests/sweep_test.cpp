@@ -1,7 +1,10 @@
 // Every failure point of the host: for each method, on inputs that grow the
 // store several times, each fallible host call of a clean run is failed in
 // turn, once and from there on, and every run must end in the one outcome
-// that call's failure allows, with nothing left alive but the result.
+// that call's failure allows, with nothing left alive but the result.  The
+// same for tickgen_trials over several trials in both forms, seeded or
+// not: a failure in any trial ends the call, and with seeds the caller's
+// stream is put back whatever the outcome.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,9 +31,16 @@ struct Input {
   long growths;                                 // at least this many growths of the store
   std::function<void(host::Session &)> stream;  // the numbers behind "rand"
   std::function<std::vector<host::Array>()> make;
+  bool trials = false;  // a call of tickgen_trials, else of tickgen
+  int nlhs = 1;
+  bool seeded = false;  // trials with seeds: the caller's stream comes back
 };
 
 host::Array method(const char *name) { return host::string(name); }
+
+host::Array seeds(std::vector<double> s) { return host::row(s); }
+
+std::vector<double> steady(std::size_t n) { return std::vector<double>(n, uniformFor(0.25)); }
 
 // The scripted inputs ask for many more events than their first estimate,
 // so the store grows (and, but for "approx", the batch is refilled) several
@@ -89,28 +99,88 @@ const std::vector<Input> &inputs() {
          for (std::size_t i = 0; i < rate.size(); ++i) rate[i] = 300 * std::sin(0.05 * double(i));
          return args(host::row(rate), host::scalar(0.02), method("integ&fire"));
        }},
+      // Three trials of 2000 gaps where 500 were expected: the first grows
+      // the kept store, the others grow within it.
+      {"trials, constant rate, steady gaps", 4, [](host::Session &s) { s.script(steady(20000)); },
+       [] { return args(host::scalar(3), host::scalar(50), host::scalar(10)); }, true, 1},
+      {"trials, transform, steady thresholds, flat", 2, [](host::Session &s) { s.script(steady(20000)); },
+       [] {
+         std::vector<double> rate(1000, 10.0);
+         rate[7] = -30;
+         return args(host::scalar(3), host::row(rate), host::scalar(0.01), method("transform"));
+       },
+       true, 2},
+      {"trials, approx, a rate per trial, flat", 1, [](host::Session &s) { s.seed(12); },
+       [] {
+         std::vector<double> rate(3 * 400);
+         for (std::size_t i = 0; i < rate.size(); ++i) rate[i] = (i / 400 + 1) * 80.0 * (i % 3 ? 1 : -1);
+         return args(host::scalar(3), host::matrix(400, 3, rate), host::scalar(0.01), method("approx"));
+       },
+       true, 2},
+      // 40000 short trials, none of which would poll alone: together
+      // enough work for a poll of the host.
+      {"trials, 40000 short ones, flat", 0, [](host::Session &s) { s.seed(15); },
+       [] { return args(host::scalar(40000), host::scalar(20), host::scalar(1)); }, true, 2},
+      {"trials, integ&fire, seeded", 0, [](host::Session &s) { s.seed(13); },
+       [] {
+         std::vector<double> rate(400);
+         for (std::size_t i = 0; i < rate.size(); ++i) rate[i] = 300 * std::sin(0.05 * double(i));
+         return args(host::scalar(4), host::row(rate), host::scalar(0.02), method("integ&fire"),
+                     method("Seeds"), seeds({5, 0, 4294967295.0, 5}));
+       },
+       true, 1, true},
+      {"trials, constant rate, seeded, flat", 0, [](host::Session &s) { s.seed(14); },
+       [] {
+         return args(host::scalar(3), host::scalar(150), host::scalar(1), method("seeds"), seeds({1, 2, 3}));
+       },
+       true, 2, true},
   };
   return list;
 }
 
-host::CallResult runInput(const Input &in, const host::FaultPlan &plan) {
+struct Outcome {
+  host::CallResult r;
+  std::vector<double> next;  // seeded trials: the stream's next numbers after the call
+};
+
+Outcome runInput(const Input &in, const host::FaultPlan &plan) {
   host::Session s;
   in.stream(s);
   s.setFaults(plan);
-  return support::run(s, in.make());
+  Outcome o{support::run(in.trials ? support::tickgenTrials() : support::tickgen(), s, in.make(), in.nlhs),
+            {}};
+  if (in.seeded) o.next = support::nextNumbers(s, 4);
+  return o;
+}
+
+// The next numbers of the input's stream before any call: the caller's.
+std::vector<double> callersNumbers(const Input &in) {
+  host::Session s;
+  in.stream(s);
+  return support::nextNumbers(s, 4);
+}
+
+// The event times of a result, every trial's one after another.
+std::vector<double> eventsOf(const host::CallResult &r) {
+  const mxArray *out = r.outputs.at(0).get();
+  if (!mxIsCell(out)) return host::values(out);
+  std::vector<double> all;
+  for (const std::vector<double> &t : support::trains(out)) all.insert(all.end(), t.begin(), t.end());
+  return all;
 }
 
 // The kind of each fallible call of a clean run, in order.  Failing the
 // j-th call of one kind alone ends the call right there when that failure
-// is fatal, so the run's own count is the call's place; the one call whose
-// failure is not fatal (the final shrink) takes the place left over.
+// is fatal, so the run's own count is the call's place; the calls whose
+// failure is not fatal (the final shrinks: tickgen's store, tickgen_trials'
+// two flat columns) take the places left over.
 std::vector<Fallible> callKinds(const Input &in, const host::CallResult &clean) {
   std::vector<Fallible> kinds(static_cast<std::size_t>(clean.fallibleTotal), Fallible::Count);
   std::vector<Fallible> survivors;
   for (int k = 0; k < static_cast<int>(Fallible::Count); ++k) {
     const Fallible kind = static_cast<Fallible>(k);
     for (long j = 1; j <= clean.calls(kind); ++j) {
-      host::CallResult r = runInput(in, {false, kind, j, false});
+      host::CallResult r = runInput(in, {false, kind, j, false}).r;
       if (r.ok) {
         survivors.push_back(kind);
       } else if (r.fallibleTotal >= 1 && r.fallibleTotal <= clean.fallibleTotal &&
@@ -121,7 +191,8 @@ std::vector<Fallible> callKinds(const Input &in, const host::CallResult &clean) 
       }
     }
   }
-  EXPECT_LE(survivors.size(), 1u) << "more than one failure the call survives";
+  EXPECT_LE(survivors.size(), in.trials ? (in.nlhs == 2 ? 2u : 0u) : 1u) << "too many failures survived";
+  for (Fallible s : survivors) EXPECT_EQ(s, Fallible::ShrinkRealloc) << "survived a failed " << host::name(s);
   for (Fallible &k : kinds)
     if (k == Fallible::Count && !survivors.empty()) k = survivors.front();
   return kinds;
@@ -130,9 +201,9 @@ std::vector<Fallible> callKinds(const Input &in, const host::CallResult &clean) 
 bool isNaN(double x) { return std::isnan(x); }
 
 // Checks one faulted run against the outcome its failed call allows.
-void expectOutcome(const host::CallResult &r, const host::CallResult &clean, Fallible failed, bool persistent,
-                   long k) {
-  const std::vector<double> cleanTimes = host::values(clean.outputs[0].get());
+void expectOutcome(const Input &in, const host::CallResult &r, const host::CallResult &clean, Fallible failed,
+                   bool persistent, long k) {
+  const std::vector<double> cleanTimes = eventsOf(clean);
   // Until the failure, the run asks "rand" for what the clean run asked.
   ASSERT_LE(r.randSizes.size(), clean.randSizes.size());
   EXPECT_TRUE(std::equal(r.randSizes.begin(), r.randSizes.end(), clean.randSizes.begin()));
@@ -154,6 +225,22 @@ void expectOutcome(const host::CallResult &r, const host::CallResult &clean, Fal
       EXPECT_EQ(r.fallibleTotal, k) << "the call went on after the host's error";
       break;
     case Fallible::ShrinkRealloc: {
+      if (in.trials) {  // a flat column that cannot shrink is kept whole, silently
+        EXPECT_TRUE(r.printed.empty());
+        EXPECT_TRUE(r.warnings.empty());
+        if (persistent) {  // the column's own array cannot be made either
+          EXPECT_FALSE(r.ok);
+          EXPECT_EQ(r.source, ErrorSource::Host);
+          break;
+        }
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.outputs.size(), clean.outputs.size());
+        for (std::size_t i = 0; i < r.outputs.size(); ++i) {
+          EXPECT_EQ(host::values(r.outputs[i].get()), host::values(clean.outputs[i].get()));
+          EXPECT_EQ(mxGetM(r.outputs[i].get()), mxGetM(clean.outputs[i].get()));
+        }
+        break;
+      }
       // The diagnostic line and the warning come first in either mode.
       const std::string line = "Nout = " + std::to_string(cleanTimes.size()) + "; NoutMax = ";
       EXPECT_EQ(r.printed.compare(0, line.size(), line), 0) << r.printed;
@@ -185,8 +272,11 @@ TEST(FailureSweep, EveryFailurePointEndsInItsOneOutcome) {
   const ::testing::TestResult *result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
   for (const Input &in : inputs()) {
     SCOPED_TRACE(in.name);
-    const host::CallResult clean = runInput(in, {});
+    const Outcome cleanRun = runInput(in, {});
+    const host::CallResult &clean = cleanRun.r;
     ASSERT_TRUE(clean.ok) << clean.error;
+    const std::vector<double> callers = in.seeded ? callersNumbers(in) : std::vector<double>{};
+    EXPECT_EQ(cleanRun.next, callers) << "the caller's stream was not put back";
     EXPECT_GE(clean.calls(Fallible::GrowRealloc), in.growths) << "too few growths";
     const std::vector<Fallible> kinds = callKinds(in, clean);
     for (long k = 1; k <= clean.fallibleTotal; ++k) {
@@ -194,8 +284,9 @@ TEST(FailureSweep, EveryFailurePointEndsInItsOneOutcome) {
         SCOPED_TRACE("call " + std::to_string(k) + (persistent ? " on" : " once"));
         const int failuresBefore = result->total_part_count();
         const Fallible failed = kinds[static_cast<std::size_t>(k - 1)];
-        const host::CallResult r = runInput(in, {true, Fallible::Calloc, k, persistent});
-        expectOutcome(r, clean, failed, persistent, k);
+        const Outcome o = runInput(in, {true, Fallible::Calloc, k, persistent});
+        expectOutcome(in, o.r, clean, failed, persistent, k);
+        EXPECT_EQ(o.next, callers) << "the caller's stream was not put back";
         ++tried;
         ++byKind[host::name(failed)];
         if (result->total_part_count() == failuresBefore) ++survived;

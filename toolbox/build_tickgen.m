@@ -9,7 +9,8 @@ function build_tickgen(outdir)
 %     t = tickgen(20, 1)
 %
 %   BUILD_TICKGEN(OUTDIR) writes the modules into the folder OUTDIR instead
-%   (made if needed) and copies each module's help file beside it there.
+%   (made if needed) and copies each module's help file beside it there,
+%   with tickgen_rng_guard.m, which tickgen_trials calls when given seeds.
 %
 %   Every .cpp file of gateway/ that defines mexFunction is a module named
 %   after its file (gateway/tickgen.cpp gives tickgen); the other .cpp files
@@ -75,9 +76,17 @@ for m = 1:numel(modules)
     delete(target);
   end
   movefile(fullfile(scratch, file), target, 'f');
-  help_file = fullfile(here, [name '.m']);
-  if beside_help && exist(help_file, 'file')
-    copyfile(help_file, fullfile(outdir, [name '.m']), 'f');
+  % The help file, and the functions the module calls by name, which must
+  % be on the path wherever the module is.
+  companions = {[name '.m']};
+  if strcmp(name, 'tickgen_trials')
+    companions{end + 1} = 'tickgen_rng_guard.m'; %#ok<AGROW>
+  end
+  for c = 1:numel(companions)
+    source = fullfile(here, companions{c});
+    if beside_help && exist(source, 'file')
+      copyfile(source, fullfile(outdir, companions{c}), 'f');
+    end
   end
 end
 % A new file in a folder already on the path is seen only after this.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the module, the stand-in host, the command-line program and
-# the tests for 32-bit x86 Windows, shows the module's export table, and runs
+# Cross-builds the modules, the stand-in host, the command-line program and
+# the tests for 32-bit x86 Windows, shows the modules' export tables, and runs
 # the whole suite under Wine in a prefix inside the build folder.
 #
 #   tools/win32.sh OUT NATIVE JOBS [cmake options...]
@@ -37,11 +37,12 @@ cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DTICKGEN_WINEPREFIX="$prefix" -DTICKGEN_NATIVE_CLI="$(cd "$native" && pwd)/bin/tickgen" "$@"
 cmake --build "$out" -j "$jobs"
 
-module="$out/bin/tickgen.mexw32"
-echo "$module exports:"
-i686-w64-mingw32-objdump -p "$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p'
-echo "$module imports from:"
-i686-w64-mingw32-objdump -p "$module" | sed -n 's/^[[:space:]]*DLL Name: /  /p'
+for module in "$out/bin/tickgen.mexw32" "$out/bin/tickgen_trials.mexw32"; do
+  echo "$module exports:"
+  i686-w64-mingw32-objdump -p "$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p'
+  echo "$module imports from:"
+  i686-w64-mingw32-objdump -p "$module" | sed -n 's/^[[:space:]]*DLL Name: /  /p'
+done
 
 # One Wine server and its system processes for the whole run, started with
 # their output away from the tests.  Otherwise the first program of the run

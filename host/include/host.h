@@ -104,6 +104,9 @@ class UniformStream {
   // Fills out[0..n) and returns true, or returns false when the stream has
   // no more numbers.
   virtual bool fill(double *out, std::size_t n) = 0;
+  // A copy that goes on from the same place, for the host's "rng" to save
+  // the state; null when the stream cannot be copied.
+  virtual std::unique_ptr<UniformStream> clone() const { return nullptr; }
 };
 
 // Seeded stream of independent doubles uniform on (0, 1), 53-bit resolution.
@@ -125,8 +128,17 @@ class Session {
   void setStream(std::unique_ptr<UniformStream> stream);
   void seed(uint64_t seed) { setStream(seededStream(seed)); }
   void script(std::vector<double> numbers) { setStream(scriptedStream(std::move(numbers))); }
-  // Replaces (or adds) a host function; "rand" and "char" are defined
-  // from the start.
+  // Replaces (or adds) a host function.  Defined from the start:
+  //   "rand"               rand(K), rand(m, n) or rand([m n]) from the stream
+  //   "char"               char(a) of a string object or a char array
+  //   "rng"                rng() returns the stream's state (a 1x1 struct-class
+  //                        array), rng(state) puts it back, rng(seed) seeds it:
+  //                        the stream of seed(seed)
+  //   "tickgen_rng_guard"  tickgen_rng_guard(state) returns a guard array
+  //                        whose destruction puts the state back, as an
+  //                        onCleanup object does
+  // A stream that cannot be copied makes rng() end the call with the
+  // host's error.
   void define(const std::string &name, HostFunction fn);
   void setFaults(const FaultPlan &plan) { faults_ = plan; }
   void clearFaults() { faults_ = FaultPlan{}; }

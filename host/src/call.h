@@ -4,6 +4,8 @@
 #define TICKGEN_HOST_CALL_H
 
 #include <csetjmp>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -52,6 +54,14 @@ mxArray *createChar(std::size_t m, std::size_t n);
 mxArray *createStringObject(std::size_t m, std::size_t n, std::vector<std::u16string> texts);
 // The texts of a string object, or null for any other array.
 const std::vector<std::u16string> *stringTexts(const mxArray *a);
+
+// A 1x1 array of class `cls` without elements that stands for a host
+// object (`payload`), for the host's own functions; `onDestroy`, when set,
+// runs when the array is destroyed, by whoever destroys it.  Held by the
+// current call like any array the call obtains.
+mxArray *createHandle(mxClassID cls, std::shared_ptr<void> payload, std::function<void()> onDestroy);
+// The object behind a handle array of class `cls`, or null.
+std::shared_ptr<void> handlePayload(const mxArray *a, mxClassID cls);
 
 // At the end of a call: moves the results in plhs[0..slots) to the call's
 // result (when ok), counts what the call left behind and reclaims it.

@@ -2,6 +2,7 @@
 // warnings, printing) and the host side that runs module calls.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,44 @@ void hostRand(Session &s, int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) 
   const std::size_t count = mxGetNumberOfElements(out);
   if (count > 0 && !s.stream().fill(mxGetPr(out), count))
     raise(ErrorSource::Host, "rand: the scripted stream has no more numbers.");
+}
+
+// A saved state of the stream, as the host's "rng" hands it out.
+std::shared_ptr<UniformStream> savedState(const mxArray *a) {
+  return std::static_pointer_cast<UniformStream>(handlePayload(a, mxSTRUCT_CLASS));
+}
+
+// The host's "rng": rng() returns the stream's state, rng(state) puts it
+// back, and rng(seed), a whole number from 0 to 2^64, seeds the stream.
+void hostRng(Session &s, int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+  if (nrhs == 0) {
+    std::shared_ptr<UniformStream> state = s.stream().clone();
+    if (!state) raise(ErrorSource::Host, "rng: the stream's state cannot be saved.");
+    if (nlhs >= 1) plhs[0] = createHandle(mxSTRUCT_CLASS, std::move(state), nullptr);
+    return;
+  }
+  if (nrhs == 1) {
+    if (std::shared_ptr<UniformStream> state = savedState(prhs[0])) {
+      s.setStream(state->clone());
+      return;
+    }
+    const double seed =
+        mxIsDouble(prhs[0]) && mxGetNumberOfElements(prhs[0]) == 1 ? mxGetScalar(prhs[0]) : -1;
+    if (seed >= 0 && seed < 18446744073709551616.0 && seed == std::floor(seed)) {
+      s.seed(static_cast<uint64_t>(seed));
+      return;
+    }
+  }
+  raise(ErrorSource::Host, "rng: the argument must be a seed or a saved state.");
+}
+
+// The guard of a saved state: tickgen_rng_guard(state) returns an array
+// whose destruction puts that state back into the stream.
+void hostRngGuard(Session &s, int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+  std::shared_ptr<UniformStream> state = nrhs == 1 ? savedState(prhs[0]) : nullptr;
+  if (!state) raise(ErrorSource::Host, "tickgen_rng_guard: the argument must be a state from rng.");
+  if (nlhs >= 1)
+    plhs[0] = createHandle(mxUNKNOWN_CLASS, nullptr, [&s, state] { s.setStream(state->clone()); });
 }
 
 // The host's "char" for the arrays the stand-in models: a string array
@@ -129,6 +168,12 @@ const char *name(Fallible kind) {
 Session::Session(uint64_t seed) : stream_(seededStream(seed)) {
   define("rand", [this](int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
     hostRand(*this, nlhs, plhs, nrhs, prhs);
+  });
+  define("rng", [this](int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+    hostRng(*this, nlhs, plhs, nrhs, prhs);
+  });
+  define("tickgen_rng_guard", [this](int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+    hostRngGuard(*this, nlhs, plhs, nrhs, prhs);
   });
   define("char", hostChar);
 }

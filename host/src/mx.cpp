@@ -30,16 +30,29 @@ void releaseBlock(void *p) {
 
 std::size_t elementSize(mxClassID cls) {
   switch (cls) {
-    case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
-    case mxSINGLE_CLASS: case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
-    case mxINT16_CLASS: case mxUINT16_CLASS: case mxCHAR_CLASS: return 2;
-    case mxINT8_CLASS: case mxUINT8_CLASS: case mxLOGICAL_CLASS: return 1;
+    case mxDOUBLE_CLASS:
+    case mxINT64_CLASS:
+    case mxUINT64_CLASS: return 8;
+    case mxSINGLE_CLASS:
+    case mxINT32_CLASS:
+    case mxUINT32_CLASS: return 4;
+    case mxINT16_CLASS:
+    case mxUINT16_CLASS:
+    case mxCHAR_CLASS: return 2;
+    case mxINT8_CLASS:
+    case mxUINT8_CLASS:
+    case mxLOGICAL_CLASS: return 1;
     case mxCELL_CLASS: return sizeof(mxArray *);
     default: return 0;
   }
 }
 
 void freeArray(mxArray *a) {
+  if (a->onDestroy) {
+    std::function<void()> action = std::move(a->onDestroy);
+    a->onDestroy = nullptr;
+    action();
+  }
   for (mxArray *c : a->cells)
     if (c) freeArray(c);
   if (a->re) releaseBlock(a->re);
@@ -92,9 +105,7 @@ mxArray *createForModule(mxClassID cls, std::size_t m, std::size_t n, bool compl
   return newArray(cls, m, n, complex);
 }
 
-bool known(const mxArray *a) {
-  return a && liveArrays().count(const_cast<mxArray *>(a)) != 0;
-}
+bool known(const mxArray *a) { return a && liveArrays().count(const_cast<mxArray *>(a)) != 0; }
 
 }  // namespace
 
@@ -102,6 +113,17 @@ std::size_t liveArrayCount() { return liveArrays().size(); }
 std::size_t liveBlockCount() { return registry().size(); }
 
 mxArray *createDouble(std::size_t m, std::size_t n) { return newArray(mxDOUBLE_CLASS, m, n, false); }
+
+mxArray *createHandle(mxClassID cls, std::shared_ptr<void> payload, std::function<void()> onDestroy) {
+  mxArray *a = newArray(cls, 1, 1, false);
+  a->payload = std::move(payload);
+  a->onDestroy = std::move(onDestroy);
+  return a;
+}
+
+std::shared_ptr<void> handlePayload(const mxArray *a, mxClassID cls) {
+  return known(a) && a->cls == cls ? a->payload : nullptr;
+}
 
 mxArray *createChar(std::size_t m, std::size_t n) {
   mxArray *a = newArray(mxCHAR_CLASS, m, n, false);
@@ -276,9 +298,7 @@ mxArray *mxCreateCharMatrixFromStrings(mwSize m, const char **str) {
   return a;
 }
 
-mxArray *mxCreateCellMatrix(mwSize m, mwSize n) {
-  return host::createForModule(mxCELL_CLASS, m, n, false);
-}
+mxArray *mxCreateCellMatrix(mwSize m, mwSize n) { return host::createForModule(mxCELL_CLASS, m, n, false); }
 
 void mxDestroyArray(mxArray *a) {
   if (!a) return;
@@ -332,8 +352,12 @@ size_t mxGetM(const mxArray *a) { return a->m; }
 size_t mxGetN(const mxArray *a) { return a->n; }
 size_t mxGetNumberOfElements(const mxArray *a) { return a->m * a->n; }
 size_t mxGetElementSize(const mxArray *a) { return host::elementSize(a->cls); }
-double *mxGetPr(const mxArray *a) { return a->cls == mxDOUBLE_CLASS ? static_cast<double *>(a->re) : nullptr; }
-double *mxGetPi(const mxArray *a) { return a->cls == mxDOUBLE_CLASS ? static_cast<double *>(a->im) : nullptr; }
+double *mxGetPr(const mxArray *a) {
+  return a->cls == mxDOUBLE_CLASS ? static_cast<double *>(a->re) : nullptr;
+}
+double *mxGetPi(const mxArray *a) {
+  return a->cls == mxDOUBLE_CLASS ? static_cast<double *>(a->im) : nullptr;
+}
 void *mxGetData(const mxArray *a) { return a->re; }
 mwIndex *mxGetIr(const mxArray *a) { return a->sparse ? const_cast<mwIndex *>(a->ir.data()) : nullptr; }
 mwIndex *mxGetJc(const mxArray *a) { return a->sparse ? const_cast<mwIndex *>(a->jc.data()) : nullptr; }

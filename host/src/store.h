@@ -7,6 +7,8 @@
 #define TICKGEN_HOST_STORE_H
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,6 +31,9 @@ struct mxArray_tag {
   bool stringObject = false;
   std::vector<std::u16string> texts;
   bool adopted = false;  // data attached by mxSetPr from a block of the current call
+  // A host object behind a handle array (call.h), and what its destruction does.
+  std::shared_ptr<void> payload;
+  std::function<void()> onDestroy;
 };
 
 namespace host {

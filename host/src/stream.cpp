@@ -26,6 +26,8 @@ class SeededStream : public UniformStream {
     return true;
   }
 
+  std::unique_ptr<UniformStream> clone() const override { return std::make_unique<SeededStream>(*this); }
+
  private:
   static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
@@ -54,6 +56,8 @@ class ScriptedStream : public UniformStream {
     next_ += n;
     return true;
   }
+
+  std::unique_ptr<UniformStream> clone() const override { return std::make_unique<ScriptedStream>(*this); }
 
  private:
   std::vector<double> numbers_;

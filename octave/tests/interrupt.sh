@@ -2,8 +2,10 @@
 # Ctrl-C during a long call of tickgen, in an octave-cli of its own that
 # reads its commands from a pipe (as a terminal session would, each
 # statement in turn).  For a constant rate and for "transform", a call of
-# about 6e7 events is first timed uninterrupted; the same call is then sent
-# SIGINT halfway, about a second in.  It must end within a second of the
+# about 6e7 events, and for tickgen_trials an ensemble of 2e6 short trials
+# (4e7 events, flat; no trial alone would poll the host), is first timed
+# uninterrupted; the same call is then sent SIGINT halfway, about a second
+# in.  It must end within a second of the
 # signal with t unassigned, the process must go on, and afterwards the same
 # call must still fit under the address-space limit: the limit leaves room
 # for one call's store and batch, not for one that was leaked.
@@ -43,15 +45,17 @@ expect() {
 now() { date +%s.%N; }
 calc() { awk "BEGIN { print $1 }"; }
 
-forms=("{$n, 1}" "{($n / 6) * ones(1, 6), 1, 'transform'}")
-names=("constant rate" "transform")
-for i in 0 1; do
+forms=("{$n, 1}" "{($n / 6) * ones(1, 6), 1, 'transform'}" "{2e6, 20, 1}")
+names=("constant rate" "transform" "tickgen_trials")
+calls=("x = tickgen(c{:})" "x = tickgen(c{:})" "[x, k] = tickgen_trials(c{:})")
+for i in 0 1 2; do
   name=${names[$i]}
+  call=${calls[$i]}
   cat >&"$in" <<EOF
 c = ${forms[$i]};
-tic; x = tickgen(c{:}); d = toc; fprintf('duration %.3f %d\n', d, numel(x)); fflush(stdout); clear x
-fprintf('calling\n'); fflush(stdout); t = tickgen(c{:});
-fprintf('ended %.6f %d\n', time(), exist('t')); fflush(stdout); clear t
+tic; ${call}; d = toc; fprintf('duration %.3f %d\n', d, numel(x)); fflush(stdout); clear x k
+fprintf('calling\n'); fflush(stdout); ${call/x/t};
+fprintf('ended %.6f %d\n', time(), exist('t')); fflush(stdout); clear t k
 EOF
   expect duration || break
   read -r _ d events <<< "$line"
@@ -69,9 +73,9 @@ EOF
   [ "$(calc "$latency < 1")" = 1 ] || fail "$name: the call ended $latency s after the signal"
 done
 
-# Both interrupted calls released their memory: the same call fits again.
+# The interrupted calls released their memory: the last one fits again.
 cat >&"$in" <<EOF
-x = tickgen(c{:}); fprintf('again %d\n', numel(x) > 0); fflush(stdout); clear x
+${call}; fprintf('again %d\n', numel(x) > 0); fflush(stdout); clear x k
 exit(0)
 EOF
 if expect again; then

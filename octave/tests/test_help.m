@@ -1,12 +1,15 @@
 function test_help()
-%TEST_HELP  help tickgen prints the text of tickgen.m, which names every
-%   message the module's sources can give, with its identifier, and only
-%   functions that are there, while calls go to the compiled module; and
-%   build_tickgen builds a module that gives the same results.
+%TEST_HELP  help tickgen and help tickgen_trials print the text of their
+%   help files, each of which names every message its module's sources can
+%   give, with its identifier, and only functions that are there, while
+%   calls go to the compiled modules; and build_tickgen builds modules that
+%   give the same results.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
-module = which('tickgen');
-[~, ~, ext] = fileparts(module);
-check(strcmp(ext, ['.' mexext()]), 'tickgen is the compiled module, got "%s"', module);
+for name = {'tickgen', 'tickgen_trials'}
+  module = which(name{1});
+  [~, ~, ext] = fileparts(module);
+  check(strcmp(ext, ['.' mexext()]), '%s is the compiled module, got "%s"', name{1}, module);
+end
 
 text = evalc('help tickgen');
 for line = {'Event times of a Poisson process', 'T = TICKGEN(RATE, TEND)', ...
@@ -17,59 +20,93 @@ end
 % The H1 line is the summary alone, which lookfor shows after the name.
 h1 = strtrim(get_first_help_sentence('tickgen'));
 check(strcmp(h1, 'Event times of a Poisson process (a spike train).'), 'the H1 line is "%s"', h1);
+check_see_also('tickgen', text);
 
+% Every error and warning text in the shared sources and tickgen's entry
+% point is in help tickgen; tickgen_trials' own are in its help, below.
+sources = [dir(fullfile(root, 'gateway', '*.cpp')); dir(fullfile(root, 'generation', '*.cpp'))];
+sources = sources(~strcmp({sources.name}, 'tickgen_trials.cpp'));
+n = check_messages('tickgen', text, sources);
+check(n >= 10, 'found the module''s messages in its sources (%d)', n);
+
+% help tickgen_trials: its call forms, its H1 line, and each of its own
+% messages with its identifier, as its source gives them.
+text = evalc('help tickgen_trials');
+for line = {'C = TICKGEN_TRIALS(K, RATE, TEND)', '[T, TRIAL] = TICKGEN_TRIALS(...)', ...
+            '''Seeds'', S', 'RAND(1, A + B)', 'TICKGEN_RNG_GUARD', 'Examples:', '(0:1999) * dt'}
+  check(~isempty(strfind(text, line{1})), 'help tickgen_trials shows "%s"', line{1});
+end
+h1 = strtrim(get_first_help_sentence('tickgen_trials'));
+check(strcmp(h1, 'Many trials of tickgen in one call: exactly the trains of a loop.'), ...
+      'the H1 line of tickgen_trials is "%s"', h1);
+check_see_also('tickgen_trials', text);
+n = check_messages('tickgen_trials', text, dir(fullfile(root, 'gateway', 'tickgen_trials.cpp')));
+check(n >= 5, 'found tickgen_trials'' messages in its source (%d)', n);
+
+% build_tickgen, from the repository, builds modules of its own that give
+% the same times as the build's, with their help files and the guard that
+% tickgen_trials calls beside them.
+addpath(fullfile(root, 'toolbox'), '-end');
+out = tempname();
+evalc('build_tickgen(out)');
+built = fullfile(out, {['tickgen.' mexext()], ['tickgen_trials.' mexext()]});
+for i = 1:numel(built)
+  check(exist(built{i}, 'file') == 2 || exist(built{i}, 'file') == 3, 'build_tickgen wrote %s', built{i});
+end
+beside = fullfile(out, {'tickgen.m', 'tickgen_trials.m', 'tickgen_rng_guard.m'});
+for i = 1:numel(beside)
+  check(exist(beside{i}, 'file') == 2, 'build_tickgen copied %s', beside{i});
+end
+rand('state', 9);
+a = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
+addpath(out, '-begin');
+check(strcmp(which('tickgen'), built{1}), 'the new module is called, got "%s"', which('tickgen'));
+check(strcmp(which('tickgen_trials'), built{2}), 'the new module is called, got "%s"', which('tickgen_trials'));
+rand('state', 9);
+b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
+rmpath(out);
+rmpath(fullfile(root, 'toolbox'));
+check(isequal(a, b), 'the modules from build_tickgen give the same times');
+clear('tickgen', 'tickgen_trials');
+delete(built{:});
+delete(beside{:});
+rmdir(out);
+end
+
+function check_see_also(name, text)
 % Every function the help points to is there, in the folder that holds the
 % module or among the host's own: the help stays true wherever it is installed.
 also = regexp(text, 'See also ([^.]*)\.', 'tokens', 'once');
-check(~isempty(also), 'help tickgen has a See also line');
-for name = strtrim(strsplit(also{1}, ','))
-  check(any(exist(name{1}) == [2 3 5]), 'help tickgen points to %s, which is not found', name{1});
+check(~isempty(also), 'help %s has a See also line', name);
+for f = strtrim(strsplit(also{1}, ','))
+  check(any(exist(f{1}) == [2 3 5]), 'help %s points to %s, which is not found', name, f{1});
+end
 end
 
-% Every error and warning of the module's sources carries an identifier
-% tickgen:<cause>, one per message, and the help lists each message just
-% after its identifier.
-sources = [dir(fullfile(root, 'gateway', '*.cpp')); dir(fullfile(root, 'generation', '*.cpp'))];
+function n = check_messages(name, text, sources)
+% Every error and warning of the sources carries an identifier
+% <name>:<cause> or tickgen:<cause>, one per message, and help NAME lists
+% each message just after its identifier.  Returns the number of messages.
 ids = {};
 messages = {};
 for i = 1:numel(sources)
   code = fileread(fullfile(sources(i).folder, sources(i).name));
   check(isempty(regexp(code, 'mex(?:ErrMsgTxt|WarnMsgTxt)\(', 'once')), ...
         '%s gives every message with an identifier', sources(i).name);
-  found = regexp(code, 'mex(?:ErrMsgIdAndTxt|WarnMsgIdAndTxt)\("([^"]*)",\s*"([^"]*)"\)', 'tokens');
+  found = regexp(code, 'mex(?:ErrMsgIdAndTxt|WarnMsgIdAndTxt)\(\s*"([^"]*)",\s*"([^"]*)"\)', 'tokens');
   ids = [ids, cellfun(@(c) c{1}, found, 'UniformOutput', false)];
   messages = [messages, cellfun(@(c) c{2}, found, 'UniformOutput', false)];
 end
-check(numel(unique(messages)) >= 10, 'found the module''s messages in its sources (%d)', numel(unique(messages)));
 flat = regexprep(text, '\s+', ' ');
 for k = 1:numel(ids)
-  check(~isempty(regexp(ids{k}, '^tickgen:[a-z]\w*$', 'once')), 'identifier "%s" is tickgen:<cause>', ids{k});
+  check(~isempty(regexp(ids{k}, ['^' name ':[a-z]\w*$'], 'once')), 'identifier "%s" is %s:<cause>', ...
+        ids{k}, name);
   check(numel(unique(messages(strcmp(ids, ids{k})))) == 1, 'identifier "%s" names one message', ids{k});
   check(numel(unique(ids(strcmp(messages, messages{k})))) == 1, '"%s" has one identifier', messages{k});
-  check(~isempty(strfind(flat, [ids{k} ' ' messages{k}])), 'help tickgen lists "%s" with "%s"', ...
-        messages{k}, ids{k});
+  check(~isempty(strfind(flat, [ids{k} ' ' messages{k}])), 'help %s lists "%s" with "%s"', ...
+        name, messages{k}, ids{k});
 end
-
-% build_tickgen, from the repository, builds a module of its own that
-% gives the same times as the build's.
-addpath(fullfile(root, 'toolbox'), '-end');
-out = tempname();
-evalc('build_tickgen(out)');
-built = fullfile(out, ['tickgen.' mexext()]);
-check(exist(built, 'file') == 2 || exist(built, 'file') == 3, 'build_tickgen wrote %s', built);
-rand('state', 9);
-a = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire')};
-addpath(out, '-begin');
-check(strcmp(which('tickgen'), built), 'the new module is called, got "%s"', which('tickgen'));
-rand('state', 9);
-b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire')};
-rmpath(out);
-rmpath(fullfile(root, 'toolbox'));
-check(isequal(a, b), 'the module from build_tickgen gives the same times');
-clear('tickgen');
-delete(built);
-delete(fullfile(out, 'tickgen.m'));
-rmdir(out);
+n = numel(unique(messages));
 end
 
 function r = wave()

@@ -1,9 +1,10 @@
 # cmake --install into a throw-away prefix, then moves the installed tree
 # elsewhere and checks what a user gets there: the program prints its
 # version and gives the same event times as the build's own program, the
-# help text and licence are in place, and a C++ program of the user's own
-# builds against the CMake package and gets the same times from the module.
-foreach(var BUILD_DIR WORK_DIR VERSION BUILT_CLI HELP_FILE LICENSE_FILE CONSUMER_SOURCE GENERATOR CXX_COMPILER)
+# help texts and licence are in place, and a C++ program of the user's own
+# builds against the CMake package and gets the same times from the module
+# and from one trial of tickgen_trials.
+foreach(var BUILD_DIR WORK_DIR VERSION BUILT_CLI HELP_FILES LICENSE_FILE CONSUMER_SOURCE GENERATOR CXX_COMPILER)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "install.cmake needs -D${var}=...")
   endif()
@@ -42,7 +43,7 @@ if(expected STREQUAL "" OR NOT out STREQUAL expected)
   message(FATAL_ERROR "installed tickgen ${call} printed\n${out}\nthe build's program printed\n${expected}")
 endif()
 
-foreach(file ${HELP_FILE} ${LICENSE_FILE})
+foreach(file ${HELP_FILES} ${LICENSE_FILE})
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -59,5 +60,10 @@ list(GET consumer 0 consumer)
 run(${clean_env} ${consumer} 5 30 2)
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "the consumer program printed\n${out}\nthe build's program printed\n${expected}")
+endif()
+# One trial of the installed tickgen_trials is the same call.
+run(${clean_env} ${consumer} 5 30 2 1)
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "the consumer program's one trial printed\n${out}\nthe build's program printed\n${expected}")
 endif()
 message(STATUS "installed tree works: tickgen ${VERSION}")

@@ -4,14 +4,15 @@
 %
 % installs TARBALL with pkg, loads it and checks what its user gets: the
 % metadata (the release date of CHANGELOG.md in SOURCE_DIR, the Octave
-% version tested), the module in the architecture-dependent folder with
-% its help file and doc.info beside it, calls and an error, help and doc,
-% pkg test (tests run, none failing), demo (a figure drawn), news (the
-% release notes without the developers' list); checks with the CMake
-% script EXPORTS (run by CMAKE, reading symbols with NM) that the installed
-% module exports mexFunction alone; and uninstalls it, leaving nothing.
-% The user's own package lists are never read or written; the script
-% checks they are unchanged at the end.
+% version tested), the modules tickgen and tickgen_trials in the
+% architecture-dependent folder with their help files and doc.info beside
+% them, calls and an error, help and doc, pkg test (tests of both modules
+% run, none failing), demo (a figure drawn), news (the release notes
+% without the developers' list); checks with the CMake script EXPORTS (run
+% by CMAKE, reading symbols with NM) that each installed module exports
+% mexFunction alone; and uninstalls it, leaving nothing.  The user's own
+% package lists are never read or written; the script checks they are
+% unchanged at the end.
 1;
 
 function check(ok, varargin)
@@ -69,8 +70,16 @@ for file = {"tickgen.m", "doc.info"}
   check(! exist(fullfile(installed, file{1}), "file"), "%s also in the shared folder", file{1});
 endfor
 
+trials = which("tickgen_trials");
+check(strcmp(trials, fullfile(arch, "tickgen_trials.mex")), "tickgen_trials resolves to %s", trials);
+check(exist(fullfile(arch, "tickgen_trials.m"), "file") == 2, "no tickgen_trials.m beside its module");
+guard = which("tickgen_rng_guard");
+check(strcmp(guard, fullfile(installed, "tickgen_rng_guard.m")), "tickgen_rng_guard resolves to %s", guard);
+
 status = system(sprintf('"%s" "-DMODULE=%s" "-DNM=%s" -P "%s"', cmake, where, nm, exports));
 check(status == 0, "the installed module exports more than mexFunction");
+status = system(sprintf('"%s" "-DMODULE=%s" "-DNM=%s" -P "%s"', cmake, trials, nm, exports));
+check(status == 0, "the installed tickgen_trials module exports more than mexFunction");
 
 t = tickgen(20, 10);
 check(isrow(t) && numel(t) > 100 && numel(t) < 300, "tickgen(20, 10) gave %d events", numel(t));
@@ -85,13 +94,32 @@ catch err
         "tickgen(5, -1) failed with: %s", err.message);
 end_try_catch
 
-% help shows the help file's text for the module beside it; doc shows
-% doc.info, beside it too, which holds the same text.
-first = "Event times of a Poisson process (a spike train).";
-text = evalc("help tickgen");
-check(! isempty(strfind(text, first)), "help tickgen printed:\n%s", text);
-check(! isempty(strfind(fileread(fullfile(arch, "doc.info")), first)), "doc.info lacks the help text");
-check(doc("tickgen") == 0, "doc tickgen failed");
+% tickgen_trials gives the loop's trains, and with seeds puts the caller's
+% generator back through the installed guard.
+rand("state", 3);
+C = tickgen_trials(4, 20, 1);
+rand("state", 3);
+check(isequal(C, {tickgen(20, 1); tickgen(20, 1); tickgen(20, 1); tickgen(20, 1)}),
+      "tickgen_trials(4, 20, 1) is not the loop's trains");
+rand("state", 3);
+[t, k] = tickgen_trials(2, 20, 1, "Seeds", [5 6]);
+after = rand(1, 3);
+rand("state", 3);
+check(isequal(after, rand(1, 3)), "tickgen_trials with seeds did not put the generator back");
+rng(6);
+check(isequal(t(k == 2).', tickgen(20, 1)), "the seeded trial 2 is not rng(6); tickgen(20, 1)");
+
+% help shows each help file's text for the module beside it; doc shows
+% doc.info, beside them too, which holds the same text.
+firsts = {"tickgen", "Event times of a Poisson process (a spike train).";
+          "tickgen_trials", "Many trials of tickgen in one call: exactly the trains of a loop."};
+for i = 1:rows(firsts)
+  [name, first] = deal(firsts{i, :});
+  text = evalc(["help " name]);
+  check(! isempty(strfind(text, first)), "help %s printed:\n%s", name, text);
+  check(! isempty(strfind(fileread(fullfile(arch, "doc.info")), first)), "doc.info lacks the help of %s", name);
+  check(doc(name) == 0, "doc %s failed", name);
+endfor
 
 % pkg test runs the package's tests in the current folder, where it writes
 % its log.
@@ -102,6 +130,7 @@ passed = regexp(text, "PASS\\s+(\\d+)", "tokens", "once");
 failed = regexp(text, "FAIL\\s+(\\d+)", "tokens", "once");
 check(! isempty(passed) && str2double(passed{1}) > 0, "pkg test tickgen passed no test:\n%s", text);
 check(isempty(failed) || str2double(failed{1}) == 0, "pkg test tickgen failed:\n%s", text);
+check(! isempty(strfind(text, "tickgen_trials")), "pkg test tickgen ran no test of tickgen_trials:\n%s", text);
 
 % demo draws its figure (invisible, no display needed).
 warning("off", "Octave:gnuplot-graphics");
@@ -121,6 +150,7 @@ pkg("uninstall", "-local", "tickgen");
 check(isempty(pkg("list")), "tickgen still listed after uninstall");
 check(! exist(installed, "dir") && ! exist(arch, "dir"), "%s left behind after uninstall", installed);
 check(exist("tickgen") == 0, "tickgen still reachable after uninstall");
+check(exist("tickgen_trials") == 0, "tickgen_trials still reachable after uninstall");
 
 user_after = cellfun(@snapshot, user_lists, "UniformOutput", false);
 check(isequal(user_before, user_after), "the user's package lists changed");

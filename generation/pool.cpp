@@ -1,0 +1,94 @@
+/* The pool: host numbers fetched ahead for the batches of many runs, in
+ * stream order, and the store those runs reuse one after another. */
+#include <stdint.h>
+#include <string.h>
+
+#include "run.h"
+
+/* Numbers a request asks for beyond the batch being served, at most: it
+ * bounds the pool's memory (8 MB) whatever the number of runs. */
+static const int32_t POOL_NUMBERS = 1 << 20;
+
+void openPool(UniformPool *p, int64_t laterFirst, PollClock *clock) {
+  p->source.SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
+  mxGetPr(p->source.SizeVector)[0] = 1.0;
+  p->source.batch = NULL;
+  p->source.U = NULL;
+  p->source.pos = 0;
+  p->source.count = 0;
+  p->source.pool = NULL;
+  p->source.clock = clock;
+  p->straddle = NULL;
+  p->straddleSlots = 0;
+  p->laterFirst = laterFirst;
+}
+
+/* Replaces the latest request by a fresh one, after the `left` numbers of
+ * the old one not yet served, when the batch being served needs K.  The
+ * runs are certain to consume K and then every later run's first batch;
+ * the request takes no more than that, and no more than POOL_NUMBERS
+ * beyond K.  The old request's numbers are all served or copied by then. */
+static void requestMore(UniformPool *p, int32_t K, int32_t left) {
+  const int64_t certain = (int64_t)K + p->laterFirst;
+  const int64_t ahead = (K > POOL_NUMBERS) ? K : POOL_NUMBERS;
+  const int64_t want = (certain < ahead) ? certain : ahead;
+  refillBatch(&p->source, (int32_t)(want - left));
+}
+
+void servePooledBatch(UniformPool *p, UniformBatch *b, int32_t K) {
+  const int32_t left = p->source.count - p->source.pos;
+  b->batch = NULL;
+  b->count = K;
+  b->pos = 0;
+  if (left >= K) { /* the common case: a view of the latest request */
+    b->U = p->source.U + p->source.pos;
+    p->source.pos += K;
+    return;
+  }
+  if (left == 0) {
+    requestMore(p, K, 0);
+    b->U = p->source.U;
+    p->source.pos = K;
+    return;
+  }
+  /* The batch starts with the old request's last numbers and goes on with
+   * the new one's first: both are copied into the straddle block. */
+  if (p->straddleSlots < K) {
+    mxFree(p->straddle);
+    p->straddle = NULL;
+    p->straddle = (double *)mxMalloc((size_t)K * sizeof(double));
+    p->straddleSlots = K;
+  }
+  memcpy(p->straddle, p->source.U + p->source.pos, (size_t)left * sizeof(double));
+  requestMore(p, K, left);
+  memcpy(p->straddle + left, p->source.U, (size_t)(K - left) * sizeof(double));
+  p->source.pos = K - left;
+  b->U = p->straddle;
+}
+
+void startPooledRun(UniformPool *p, EventStore *s, UniformBatch *b, const StorePlan *plan) {
+  s->meanRate = plan->meanRate;
+  s->NoutMax = plan->NoutMax;
+  s->Nout = 0;
+  if (s->slots < s->NoutMax) { /* the block only grows, so it soon holds every run's first capacity */
+    double *grown = (double *)mxRealloc(s->times, (size_t)s->NoutMax * sizeof(double));
+    if (grown == NULL)
+      mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); /* the old block stays with the host */
+    s->times = grown;
+    s->slots = s->NoutMax;
+  }
+  b->SizeVector = NULL;
+  b->pool = p;
+  /* laterFirst stays 0 for runs that fetch their numbers on their own. */
+  p->laterFirst = (p->laterFirst > plan->first) ? p->laterFirst - plan->first : 0;
+  servePooledBatch(p, b, plan->first);
+}
+
+void closePool(UniformPool *p) {
+  mxDestroyArray(p->source.SizeVector);
+  mxDestroyArray(p->source.batch);
+  p->source.SizeVector = NULL;
+  p->source.batch = NULL;
+  mxFree(p->straddle);
+  p->straddle = NULL;
+}

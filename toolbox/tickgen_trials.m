@@ -1,0 +1,219 @@
+function varargout = tickgen_trials(varargin)
+% Many trials of tickgen in one call: exactly the trains of a loop.
+%   C = TICKGEN_TRIALS(K, RATE, TEND) and
+%   C = TICKGEN_TRIALS(K, RATE, DT) and
+%   C = TICKGEN_TRIALS(K, RATE, DT, METHOD) run K trials of TICKGEN with the
+%   arguments after K, read exactly as TICKGEN reads them, and return a
+%   K-by-1 cell array: C{k} is exactly what the k-th of K successive calls
+%   TICKGEN(RATE, ...) returns, a 1-by-n row of event times or the 0-by-0
+%   [] when the trial has no event.  K = 0 gives a 0-by-1 cell.
+%
+%   A RATE matrix of N rows and K columns (at least 2 of each) holds one
+%   rate per trial: trial k is TICKGEN(RATE(:, k), DT, METHOD).  A row or
+%   column vector is one rate shared by all K trials, as TICKGEN reads it.
+%
+%   [T, TRIAL] = TICKGEN_TRIALS(...) returns the events of all trials as
+%   two columns instead: T holds the event times, trial after trial and in
+%   order within each, and TRIAL the trial number (1 to K, a double) of
+%   each.  Both are n-by-1, 0-by-1 when no trial has an event.  This is
+%   the flat form TICKGEN_BIN and TICKGEN_RASTER accept.
+%
+%   TICKGEN_TRIALS(..., 'Seeds', S) seeds each trial: trial k is exactly
+%   RNG(S(k)) followed by the TICKGEN call, whatever K and whatever the
+%   order of the seeds, so an ensemble split into pieces (over workers or
+%   machines) is the same ensemble.  S holds K integers from 0 to 2^32-1,
+%   in any shape.  The generator state the caller had (S0 = RNG()) is put
+%   back when the call ends, normally or by an error, through the guard
+%   TICKGEN_RNG_GUARD, which must be on the path beside this module.  The
+%   option name may be written in any case and must come last.
+%
+%   Without seeds the trials draw the same numbers from RAND, in the same
+%   order, as K successive TICKGEN calls, and leave RAND where those calls
+%   leave it: the module asks RAND for the numbers of many trials at once
+%   and uses them in order.  That rests on a property of the host's
+%   generator: RAND(1, A) followed by RAND(1, B) gives the numbers of
+%   RAND(1, A + B).  Octave's generators have it (checked for both of
+%   them, RAND('state', S) and RAND('seed', S)); check it in another host
+%   before relying on equality with the loop there.  A RAND of your own
+%   earlier on the path that lacks the property gives other trains than
+%   the loop (valid trains of the same process, if your RAND gives
+%   independent uniform numbers).  The module never asks for more numbers
+%   than the loop would draw, so the stream ends where the loop's ends,
+%   and it holds at most about 2^20 of them at a time.  With seeds each
+%   trial asks for its own numbers, as the seeded call does.
+%
+%   A long ensemble can be interrupted with Ctrl-C, however short its
+%   trials: the call counts the work of all of them together.  With seeds
+%   the caller's generator is put back then too.
+%
+%   In Octave, RNG() saves the state of the Mersenne Twister generator; a
+%   caller who chose the old generator with RAND('seed', X) finds RAND on
+%   the Twister again after a call with seeds.
+%
+%   Examples:
+%     rand('state', 7);
+%     C = tickgen_trials(1000, 20, 1);          % 1000 trains of rate 20 on (0, 1)
+%     rand('state', 7);
+%     D = cell(1000, 1);
+%     for k = 1:1000, D{k} = tickgen(20, 1); end
+%     isequal(C, D)                             % true
+%
+%     dt = 1e-3;  tt = (0:1999) * dt;           % samples at the bin starts
+%     r = 30 + 25 * sin(2 * pi * 2 * tt);
+%     [t, k] = tickgen_trials(200, r, dt, 'transform');
+%     counts = tickgen_bin(t, k, dt, 2);        % 200-by-2000 counts
+%     tickgen_raster(t, k);
+%
+%     R = r' * linspace(0.5, 2, 50);            % one rate per column
+%     C = tickgen_trials(50, R, dt, 'integ&fire', 'Seeds', 1:50);
+%     % trial k is rng(k); tickgen(R(:, k), dt, 'integ&fire')
+%
+%   Errors.  A malformed call ends with one of these errors, checked in
+%   this order; each carries its identifier (ERR.identifier in a
+%   TRY/CATCH), and Octave shows the message after 'tickgen_trials: '.
+%     tickgen_trials:outputCount
+%         Requires at most two output arguments.
+%         (three or more outputs)
+%     tickgen_trials:argumentCount
+%         Requires at least three input arguments.
+%         (fewer than 3 arguments)
+%     tickgen_trials:badTrialCount
+%         The number of trials must be an integer scalar from 0 to 2^31 - 1.
+%         (K is not one real double of that range)
+%     tickgen_trials:badSeeds
+%         The seeds must be one integer from 0 to 2^32 - 1 for each trial.
+%         (S is not a real double array of K such integers)
+%     tickgen_trials:rateColumns
+%         The rate matrix must have one column per trial.
+%         (a RATE matrix with other than K columns)
+%   then the checks of TICKGEN on the arguments after K (the option
+%   excluded), with the messages and identifiers of TICKGEN (see
+%   HELP TICKGEN): the argument count is then tickgen:argumentCount,
+%   "Requires two or three input arguments.".  A rate that expects too many
+%   events in any trial ends the call before any trial runs
+%   (tickgen:tooManyEvents).  A trial's store or the flat result that
+%   cannot grow ends it with tickgen:outOfMemory, a RAND of your own that
+%   returns something else with tickgen:badRandResult, or a number outside
+%   the open interval (0, 1) in any trial's numbers with
+%   tickgen:randOutOfRange, as that trial's TICKGEN call would; and with
+%   seeds:
+%     tickgen_trials:badRngResult
+%         The host functions rng and tickgen_rng_guard must return the generator state and its guard.
+%         (an RNG or TICKGEN_RNG_GUARD of your own returned nothing)
+%
+%   This file holds the help and tests of the compiled module
+%   tickgen_trials (tickgen_trials.mex in Octave, tickgen_trials.<mexext>
+%   in MATLAB), which is called instead of it when both are in one folder.
+%
+%   See also tickgen, tickgen_rng_guard, tickgen_bin, tickgen_raster, rng.
+
+% Reached only when the module is not beside this file.
+error('tickgen_trials:moduleNotFound', ['tickgen_trials: the compiled module is not in %s, ' ...
+  'beside its help file.  Build it there (build_tickgen in a tickgen checkout), ' ...
+  'or put the folder that holds it before this one on the path.'], ...
+  fileparts(mfilename('fullpath')));
+end
+
+%!shared saved
+%! saved = rand('state');
+
+%!test
+%! % Without seeds: the trains of a loop of tickgen, for a constant rate,
+%! % each method of a shared rate and a rate matrix, cell and flat, and the
+%! % stream left where the loop leaves it.  Rate 400 on (0, 1) outgrows
+%! % its first batch in many trials.
+%! unwind_protect
+%!   dt = 1e-3;
+%!   r = 30 + 25 * sin(2 * pi * 2 * (0:999) * dt);
+%!   R = r' * [0.5, 1, 3];
+%!   calls = {{400, 1}, {r, dt}, {r, dt, 'transform'}, {r', dt, 'integ&fire'}, {R, dt, 'transform'}};
+%!   for c = 1:numel(calls)
+%!     a = calls{c};
+%!     K = 3;
+%!     rand('state', c);
+%!     loop = cell(K, 1);
+%!     for k = 1:K
+%!       b = a;
+%!       if size(a{1}, 2) == K && size(a{1}, 1) > 1
+%!         b{1} = a{1}(:, k);
+%!       end
+%!       loop{k} = tickgen(b{:});
+%!     end
+%!     after = rand(1, 3);
+%!     rand('state', c);
+%!     C = tickgen_trials(K, a{:});
+%!     assert(isequal(C, loop) && isequal(size(C), [K 1]));
+%!     assert(rand(1, 3), after);
+%!     rand('state', c);
+%!     [t, k] = tickgen_trials(K, a{:});
+%!     assert(t, [loop{:}]');
+%!     assert(k, repelem((1:K)', cellfun(@numel, loop)));
+%!   end
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
+
+%!test
+%! % With seeds: trial k is rng(s(k)); tickgen(...), whatever the order of
+%! % the seeds, and the caller's stream goes on as if nothing was drawn.
+%! unwind_protect
+%!   s = [11, 5, 4294967295, 0];
+%!   rand('state', 2);
+%!   after = rand(1, 3);
+%!   rand('state', 2);
+%!   C = tickgen_trials(4, 50, 1, 'Seeds', s);
+%!   assert(rand(1, 3), after);
+%!   for k = 1:4
+%!     rng(s(k));
+%!     assert(C{k}, tickgen(50, 1));
+%!   end
+%!   D = tickgen_trials(4, 50, 1, 'seeds', s([4 3 2 1])');
+%!   assert(D, C([4 3 2 1]));
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
+
+%!test
+%! % K = 0 draws nothing: a 0-by-1 cell, or two 0-by-1 columns; a trial
+%! % without events is the 0-by-0 [] of tickgen.
+%! unwind_protect
+%!   rand('state', 3);
+%!   before = rand('state');
+%!   assert(size(tickgen_trials(0, 20, 1)), [0 1]);
+%!   [t, k] = tickgen_trials(0, [1 2], 0.1, 'transform');
+%!   assert(size(t), [0 1]);
+%!   assert(size(k), [0 1]);
+%!   assert(rand('state'), before);
+%!   C = tickgen_trials(2, 0, 1);
+%!   assert(size(C{1}), [0 0]);
+%!   [t, k] = tickgen_trials(2, 0, 1);
+%!   assert(size(t), [0 1]);
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
+
+%!error id=tickgen_trials:badTrialCount tickgen_trials(-1, 20, 1)
+%!error id=tickgen_trials:badTrialCount tickgen_trials(1.5, 20, 1)
+%!error id=tickgen_trials:argumentCount tickgen_trials(2, 20)
+%!error id=tickgen_trials:rateColumns tickgen_trials(3, ones(4, 2), 0.1)
+%!error id=tickgen_trials:badSeeds tickgen_trials(2, 20, 1, 'Seeds', [1 -1])
+%!error id=tickgen:nonPositiveTime tickgen_trials(2, 20, -1)
+%!error <^tickgen_trials: The number of trials must be an integer scalar from 0 to 2\^31 - 1\.$> tickgen_trials(NaN, 20, 1)
+%!error <^tickgen_trials: Invalid method type\.$> tickgen_trials(2, [1 2], 0.1, 'Approx')
+
+%!test
+%! % An error in a later trial's checks leaves the caller's stream as it was.
+%! unwind_protect
+%!   rand('state', 4);
+%!   before = rand('state');
+%!   id = '';
+%!   try
+%!     tickgen_trials(2, [1 1; 1 NaN], 0.1, 'Seeds', [1 2]);
+%!   catch err
+%!     id = err.identifier;
+%!   end
+%!   assert(id, 'tickgen:nonFiniteRate');
+%!   assert(rand('state'), before);
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
