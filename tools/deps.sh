@@ -10,7 +10,7 @@ set -u
 # suite name : packages (a package 'name:arch' needs that architecture)
 SUITES=(
   "build and unit tests:cmake g++ make binutils libgtest-dev libgmock-dev clang-tidy"
-  "GNU Octave:octave liboctave-dev"
+  "GNU Octave:octave liboctave-dev octave-parallel iproute2"
   "32-bit Windows under Wine:g++-mingw-w64-i686 wine wine32:i386"
   "fuzzing and sanitizers:clang libclang-rt-14-dev"
   "statistics:libboost-dev"
