@@ -19,8 +19,6 @@
 # failure.
 set -u
 user=tickgen-pserver
-# The server writes its pid file and logs into /tmp whatever TMPDIR says.
-tmp=/tmp
 prefix=tickgen-loopback-
 
 skip() {
@@ -38,7 +36,7 @@ if [ -z "${TICKGEN_LOOPBACK_HOST:-}" ]; then
   [ -x "$server" ] || skip "no octave-pserver; enable it with: sudo apt-get install octave-parallel"
   [ "$(id -u)" = 0 ] || skip "it needs root, to give the unauthenticated server namespaces of its own"
   if ! getent passwd "$user" >/dev/null; then
-    useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" \
+    useradd --system --user-group --no-create-home --home-dir /nonexistent --shell "$(command -v nologin)" "$user" \
       || skip "could not create the system user $user"
   fi
   command -v ip >/dev/null || skip "no ip; enable it with: sudo apt-get install iproute2"
@@ -46,19 +44,12 @@ if [ -z "${TICKGEN_LOOPBACK_HOST:-}" ]; then
     || skip "unshare cannot make network, host-name and process namespaces here"
   octave=$(command -v "$1") || skip "no Octave at $1"
   shift
-  # A run that was killed (a CTest timeout) leaves its files behind; its
-  # host name holds the pid of its unshare, which lives as long as the run.
-  for f in "$tmp/.octave-$prefix"* "$tmp/octave_error-$prefix"* "$tmp/$prefix"*; do
-    [ -e "$f" ] || continue
-    pid=${f#*"$prefix"}
-    pid=${pid%%[!0-9]*}
-    [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null && rm -rf "$f"
-  done
-  # exec: the host name's pid is unshare's.  --kill-child: when unshare is
-  # killed, the namespaces' first process and with it every process in
-  # them ends.
+  # exec: the host name's pid is unshare's, which lives as long as the run.
+  # --kill-child: when unshare is killed, the namespaces' first process and
+  # with it every process in them ends.  /proc stays this machine's, where
+  # other runs' pids can be looked up.
   TICKGEN_LOOPBACK_HOST="$prefix$$" TICKGEN_PSERVER="$server" TICKGEN_OCTAVE="$octave" \
-    exec unshare --net --uts --pid --fork --kill-child --mount-proc bash "$0" "$@"
+    exec unshare --net --uts --pid --fork --kill-child bash "$0" "$@"
 fi
 
 # Inside the namespaces.
@@ -66,10 +57,8 @@ host=$TICKGEN_LOOPBACK_HOST
 ip link set lo up || exit 1
 hostname "$host" || exit 1
 umask 022
-# The folder the server reads tickgen_trials and tickgen from.
-work="$tmp/$host"
-mkdir -m 755 "$work" || exit 1
-pidfile="$tmp/.octave-$host.pid"
+pidfile=
+work=
 status=1
 
 stop() {
@@ -82,25 +71,45 @@ stop() {
     done
     kill -KILL "$pid" 2>/dev/null
   fi
+  [ -n "$pidfile" ] || return
+  logs="$(dirname "$pidfile")/octave_error-$host"
   if [ "$status" != 0 ]; then
-    for f in "$tmp/octave_error-$host"*.log; do
+    for f in "$logs"*.log; do
       [ -s "$f" ] && { echo "== the server's log $f"; cat "$f"; }
     done
   fi
-  rm -rf "$pidfile" "$tmp/octave_error-$host"*.log "$work"
+  rm -rf "$pidfile" "$logs"*.log "$work"
 }
 trap stop EXIT
 trap 'exit 1' INT TERM HUP
 
-# The server forks into the background once it listens.  Its current and
-# home folder is the temporary folder, one its user can use.
-(cd "$tmp" && runuser -u "$user" -- env HOME="$tmp" "$TICKGEN_PSERVER" \
-   --octave-binary "$TICKGEN_OCTAVE" --no-auth >/dev/null) || { echo "octave-pserver did not start" >&2; exit 1; }
+# The server forks into the background once it listens, and prints the
+# name of its pid file, .octave-<host name>.pid in the system's temporary
+# folder, where it also writes its logs.  Its current and home folder is
+# that folder too, one its user can use.
+started=$(cd "$(dirname "$(mktemp -u)")" && runuser -u "$user" -- env HOME="$PWD" "$TICKGEN_PSERVER" \
+            --octave-binary "$TICKGEN_OCTAVE" --no-auth) || { echo "octave-pserver did not start" >&2; exit 1; }
+pidfile=$(printf '%s\n' "$started" | grep -m 1 "/\.octave-$host\.pid\$")
+[ -n "$pidfile" ] || { echo "octave-pserver named no pid file: $started" >&2; exit 1; }
 for _ in $(seq 100); do
   [ -s "$pidfile" ] && break
   sleep 0.1
 done
 [ -s "$pidfile" ] || { echo "octave-pserver wrote no pid file $pidfile" >&2; exit 1; }
+tmp=$(dirname "$pidfile")
+
+# A run that was killed (a CTest timeout) leaves its files behind; their
+# names hold the pid of its unshare, gone from /proc once the run is over.
+for f in "$tmp/.octave-$prefix"* "$tmp/octave_error-$prefix"* "$tmp/$prefix"*; do
+  [ -e "$f" ] || continue
+  pid=${f#*"$prefix"}
+  pid=${pid%%[!0-9]*}
+  [ -n "$pid" ] && [ ! -e "/proc/$pid" ] && rm -rf "$f"
+done
+
+# The folder the server reads tickgen_trials and tickgen from.
+work="$tmp/$host"
+mkdir -m 755 "$work" || exit 1
 
 # In the background, so that a signal to this script is handled at once
 # (bash runs traps only between commands, and wait is interrupted).
