@@ -51,7 +51,7 @@ cd(here);
 end
 
 function conns = connect()
-% The server listens a moment after it has written its pid file.
+% The server may not listen yet when its pid file is there: try for 10 s.
 for attempt = 1:20
   try
     conns = pconnect({'localhost'}, struct('use_tls', false));
