@@ -30,16 +30,23 @@ skip() {
   exit 77
 }
 
+# A package of the parallel suite is missing: tools/deps.sh says which and
+# how to install it, and fails under CI.
+missing() {
+  bash "$(dirname "$0")/../../tools/deps.sh" --skip parallel || exit 1
+  exit 77
+}
+
 if [ -z "${TICKGEN_LOOPBACK_HOST:-}" ]; then
   server=$(dpkg -L octave-parallel 2>/dev/null | grep '/octave-pserver$' | head -n 1)
   [ -n "$server" ] || server=$(command -v octave-pserver)
-  [ -x "$server" ] || skip "no octave-pserver; enable it with: sudo apt-get install octave-parallel"
+  [ -x "$server" ] || missing
   [ "$(id -u)" = 0 ] || skip "it needs root, to give the unauthenticated server namespaces of its own"
   if ! getent passwd "$user" >/dev/null; then
     useradd --system --user-group --no-create-home --home-dir /nonexistent --shell "$(command -v nologin)" "$user" \
       || skip "could not create the system user $user"
   fi
-  command -v ip >/dev/null || skip "no ip; enable it with: sudo apt-get install iproute2"
+  command -v ip >/dev/null || missing
   unshare --net --uts --pid --fork --kill-child true 2>/dev/null \
     || skip "unshare cannot make network, host-name and process namespaces here"
   octave=$(command -v "$1") || skip "no Octave at $1"

@@ -5,12 +5,11 @@ function status = run_parallel(name)
 %   it; under CI (CI=true) a missing package fails the test.
 try
   pkg('load', 'parallel');
-catch err
-  if strcmp(getenv('CI'), 'true')
-    fprintf('The Octave parallel suite cannot run (%s): install octave-parallel\n', err.message);
-    status = 1;
-  else
-    fprintf('Skipping the Octave parallel suite; enable it with: sudo apt-get install octave-parallel\n');
+catch
+  % tools/deps.sh names the missing packages, and fails under CI.
+  deps = fullfile(fileparts(fileparts(fileparts(mfilename('fullpath')))), 'tools', 'deps.sh');
+  status = system(['bash "' deps '" --skip parallel']);
+  if status == 0
     status = 77;
   end
   return
