@@ -21,6 +21,7 @@ SUITES=(
   "build|build and unit tests|cmake g++ make binutils libgtest-dev libgmock-dev"
   "clang-tidy|clang-tidy|clang-tidy"
   "octave|GNU Octave|octave liboctave-dev"
+  "parallel|Octave parallel package|octave-parallel iproute2"
   "win32|32-bit Windows under Wine|g++-mingw-w64-i686 wine wine32:i386"
   "sanitizers|fuzzing and sanitizers|clang libclang-rt-14-dev"
   "statistics|statistics|libboost-dev"
