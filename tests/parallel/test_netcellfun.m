@@ -11,7 +11,7 @@ folder = getenv('TICKGEN_LOOPBACK_DIR');
 if isempty(folder)
   error('test_netcellfun runs from loopback.sh, which starts the server');
 end
-for name = {'tickgen', 'tickgen_trials'}
+for name = {'tickgen', 'tickgen_trials', 'tickgen_rng_guard'}
   file = which(name{1});
   if ~check(~isempty(file), '%s is on the path', name{1})
     continue
