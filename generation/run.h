@@ -233,6 +233,16 @@ static inline int isOpenUnit(double u) {
   return bits - 1u < UINT64_C(0x3FEFFFFFFFFFFFFF);
 }
 
+/* The next number of the stream, checked to lie in (0, 1), for a sampler
+ * that takes a varying count of numbers per event: a spent batch is first
+ * replaced by the next `refill` numbers of the host's stream. */
+static inline double takeUniform(UniformBatch *b, int32_t refill) {
+  if (b->pos >= b->count) refillBatch(b, refill);
+  const double u = b->U[b->pos++];
+  if (!isOpenUnit(u)) refuseUniforms();
+  return u;
+}
+
 /* Fewest and most numbers a block draws ahead of the events. */
 enum { MIN_BLOCK = 16, MAX_BLOCK = 512 };
 
