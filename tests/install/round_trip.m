@@ -118,8 +118,6 @@ check(isequal(t(k == 2).', tickgen(20, 1)), "the seeded trial 2 is not rng(6); t
 % help shows each help file's text for the module beside it; doc shows
 % doc.info, beside them too, which holds the same text.  The first line of
 % each is that of its help file in the sources.
-check(strcmp(get_first_help_sentence("tickgen"), "Event times of a Poisson process (a spike train)."),
-      "the first line of help tickgen is %s", get_first_help_sentence("tickgen"));
 for i = 1:numel(modules)
   name = modules{i};
   first = regexp(fileread(fullfile(source, "toolbox", [name ".m"])), "^%+\\s*([^\\n]*\\S)",
