@@ -79,9 +79,8 @@ rmpath(out);
 rmpath(fullfile(root, 'toolbox'));
 check(isequal(a, b), 'the modules from build_tickgen give the same times');
 clear(modules{:});
-delete(built{:});
-delete(beside{:});
-rmdir(out);
+confirm_recursive_rmdir(false, 'local');
+rmdir(out, 's');
 end
 
 function check_see_also(name, text)
