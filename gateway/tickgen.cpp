@@ -28,7 +28,7 @@ enum { OUT_TIMES = 0 }; /* result slots */
 extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   SimulationRequest req = {};
   PollClock clock = {};
-  clock.untilPoll = POLL_PERIOD;
+  startClock(&clock);
   (void)nlhs;
 
   /* ---- Check the arguments ---------------------------------------------- */

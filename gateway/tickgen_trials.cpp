@@ -140,7 +140,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
    * countdown serves every trial, so that an ensemble of short trials polls
    * the host as one long run would; a trial counts as one unit at least. */
   PollClock clock = {};
-  clock.untilPoll = POLL_PERIOD;
+  startClock(&clock);
   UniformPool pool = {};
   openPool(&pool, (e.seeds == NULL) ? e.firstBatches : 0, &clock);
   EventStore store = {}; /* one block, kept from trial to trial */

@@ -66,7 +66,7 @@ void startPooledRun(UniformPool *p, EventStore *s, UniformBatch *b, const StoreP
 
 void runRequest(const SimulationRequest *req, PollClock *clock, mxArray **result) {
   if (drawsNothing(req)) {
-    *result = mxCreateDoubleMatrix(0, 0, mxREAL);
+    *result = emptyResult();
     return;
   }
   EventStore store = {};

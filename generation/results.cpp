@@ -13,7 +13,7 @@ void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
   closeBatch(b);
   if (s->Nout <= 0) {
     mxFree(s->times);
-    *result = mxCreateDoubleMatrix(0, 0, mxREAL);
+    *result = emptyResult();
     return;
   }
 
@@ -40,24 +40,23 @@ void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
   mxSetPr(*result, s->times);
 }
 
+mxArray *emptyResult(void) { return mxCreateDoubleMatrix(0, 0, mxREAL); }
+
 void copyResult(const EventStore *s, mxArray **result) {
   if (s->Nout <= 0) {
-    *result = mxCreateDoubleMatrix(0, 0, mxREAL);
+    *result = emptyResult();
     return;
   }
   *result = mxCreateDoubleMatrix(1, (mwSize)s->Nout, mxREAL);
   memcpy(mxGetPr(*result), s->times, (size_t)s->Nout * sizeof(double));
 }
 
-/* Slots for n more events: whatever size_t can count of both blocks. */
-static size_t flatLimit(void) { return (size_t)-1 / sizeof(double); }
-
 void openFlat(FlatResult *f, double expected) {
   /* The count of a Poisson total stays below its mean plus 5 standard
    * deviations but for a chance below 1e-6, so the blocks rarely grow. */
   const double want = expected + 5.0 * sqrt(expected) + 100.0;
-  const double limit = (double)flatLimit();
-  f->slots = (want < limit) ? (size_t)want : flatLimit();
+  const double limit = (double)blockLimit();
+  f->slots = (want < limit) ? (size_t)want : blockLimit();
   f->times = (double *)mxMalloc(f->slots * sizeof(double));
   f->trials = (double *)mxMalloc(f->slots * sizeof(double));
   f->count = 0;
@@ -67,7 +66,7 @@ void openFlat(FlatResult *f, double expected) {
  * beyond what size_t can count ends the call in growBlock. */
 static void growFlat(FlatResult *f, size_t need) {
   size_t slots = f->slots + f->slots / 2;
-  if (slots < need || slots > flatLimit()) slots = need;
+  if (slots < need || slots > blockLimit()) slots = need;
   f->times = growBlock(f->times, slots);
   f->trials = growBlock(f->trials, slots);
   f->slots = slots;

@@ -20,6 +20,9 @@ struct FlatResult {
   size_t slots;   /* capacity of both blocks */
 };
 
+/* The result of a run without events: 0x0. */
+mxArray *emptyResult(void);
+
 /* Releases the batch arrays and hands the store over as *result: a
  * 1xNout row whose data is the store's own block, or 0x0 when empty. */
 void handOverResult(EventStore *s, UniformBatch *b, mxArray **result);

@@ -13,8 +13,8 @@
  * signed integer.  Exactly representable in single precision too. */
 static const double COUNT_BOUND = 2147483648.0;
 
-/* Whether n doubles have a byte count that size_t holds. */
-static int fitsBlock(size_t n) { return n <= (size_t)-1 / sizeof(double); }
+/* Whether a block can hold n doubles. */
+static int fitsBlock(size_t n) { return n <= blockLimit(); }
 
 double meanPositiveRate(const double *rate, int32_t N) {
   double sum = 0.0;

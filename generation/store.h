@@ -28,6 +28,9 @@ struct StorePlan {
   double expected; /* events the run expects: meanRate T, at most its method's bound */
 };
 
+/* The most doubles a block can hold: its bytes must fit size_t. */
+static inline size_t blockLimit(void) { return (size_t)-1 / sizeof(double); }
+
 /* Mean over all N samples of max(single(rate[i]), 0), summed in double. */
 double meanPositiveRate(const double *rate, int32_t N);
 

@@ -8,7 +8,7 @@
 #include "messages.h"
 
 void pollHost(PollClock *c) {
-  c->untilPoll = POLL_PERIOD;
+  startClock(c);
   /* The empty command evaluates nothing; the host checks for an interrupt
    * on its way, which ends the call like the host's own error. */
   (void)mexEvalString("");

@@ -34,6 +34,10 @@ struct PollClock {
  * poll costs in Octave.  A call with less work never polls. */
 enum { POLL_PERIOD = 1 << 22 };
 
+/* A full countdown: the entry function's clock at the start of the call,
+ * and after each poll. */
+static inline void startClock(PollClock *c) { c->untilPoll = POLL_PERIOD; }
+
 struct UniformPool; /* host numbers fetched ahead for the batches of many runs (pool.h) */
 
 struct UniformBatch {
