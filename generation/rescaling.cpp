@@ -8,7 +8,9 @@
 #include "run.h"
 
 /* Event n fires on the threshold drawn from the n-th number of the run, and
- * the batch holds one number for each free slot, in slot order.  So each
+ * the batch holds one number for each free slot, in slot order (the first
+ * batch one per slot, each growth refilled with its increment: the rule
+ * drawExponentials relies on).  So each
  * threshold is computed ahead into the slot of the event it will fire,
  * which the event then overwrites: the bin loop reads thresholds instead of
  * waiting for a logarithm at each event.  Fills the free slots from Nout on

@@ -9,6 +9,17 @@
 
 #include "messages.h"
 
+/* An m x n array whose data is `block`, m n doubles from the host
+ * allocator: a 1x1 shell whose own data is replaced by it, no copy. */
+static mxArray *arrayOfBlock(double *block, size_t m, size_t n) {
+  mxArray *a = mxCreateDoubleMatrix(1, 1, mxREAL);
+  mxFree(mxGetPr(a));
+  mxSetM(a, (mwSize)m);
+  mxSetN(a, (mwSize)n);
+  mxSetPr(a, block);
+  return a;
+}
+
 void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
   closeBatch(b);
   if (s->Nout <= 0) {
@@ -33,11 +44,7 @@ void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
     s->times = exact;
   }
 
-  /* A 1x1 shell whose own data is replaced by the store's block: no copy. */
-  *result = mxCreateDoubleMatrix(1, 1, mxREAL);
-  mxFree(mxGetPr(*result));
-  mxSetN(*result, (mwSize)s->Nout);
-  mxSetPr(*result, s->times);
+  *result = arrayOfBlock(s->times, 1, (size_t)s->Nout);
 }
 
 mxArray *emptyResult(void) { return mxCreateDoubleMatrix(0, 0, mxREAL); }
@@ -91,11 +98,7 @@ static mxArray *flatColumn(double *block, size_t count) {
   }
   double *exact = (double *)mxRealloc(block, count * sizeof(double));
   if (exact != NULL) block = exact;
-  mxArray *column = mxCreateDoubleMatrix(1, 1, mxREAL);
-  mxFree(mxGetPr(column));
-  mxSetM(column, (mwSize)count);
-  mxSetPr(column, block);
-  return column;
+  return arrayOfBlock(block, count, 1);
 }
 
 void handOverFlat(FlatResult *f, mxArray **times, mxArray **trials) {
