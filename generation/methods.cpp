@@ -64,6 +64,13 @@ void startPooledRun(UniformPool *p, EventStore *s, UniformBatch *b, const StoreP
   startPooledBatch(p, b, plan->first);
 }
 
+/* The method's sampler on a started run, then the check of every number
+ * the run leaves unread, as refuseUniforms says. */
+static void simulate(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
+  methodOf(req->method)->simulate(req, s, b);
+  checkUndrawn(b);
+}
+
 void runRequest(const SimulationRequest *req, PollClock *clock, mxArray **result) {
   if (drawsNothing(req)) {
     *result = emptyResult();
@@ -73,8 +80,7 @@ void runRequest(const SimulationRequest *req, PollClock *clock, mxArray **result
   UniformBatch batch = {};
   batch.clock = clock;
   setupRun(&store, &batch, req);
-  methodOf(req->method)->simulate(req, &store, &batch);
-  checkUndrawn(&batch);
+  simulate(req, &store, &batch);
   handOverResult(&store, &batch, result);
 }
 
@@ -83,6 +89,5 @@ void runPooled(const SimulationRequest *req, const StorePlan *plan, UniformPool 
   s->Nout = 0;
   if (drawsNothing(req)) return;
   startPooledRun(p, s, b, plan);
-  methodOf(req->method)->simulate(req, s, b);
-  checkUndrawn(b);
+  simulate(req, s, b);
 }
