@@ -10,8 +10,8 @@
  * not ends the call with refuseUniforms.  A spent batch is replaced by the
  * next numbers of the stream (refillBatch, run.h); how many a batch holds
  * is the sampler's choice and decides the sizes of the "rand" calls a run
- * makes, which callers see, so a sampler keeps it a function of its own
- * state and of the numbers drawn, never of anything else. */
+ * of its own makes, which callers see, so a sampler keeps it a function of
+ * its request, its state and the numbers drawn, never of anything else. */
 #ifndef TICKGEN_UNIFORMS_H
 #define TICKGEN_UNIFORMS_H
 
