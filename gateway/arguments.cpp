@@ -29,8 +29,7 @@ static Method readMethodChars(const mxArray *a) {
     failWith(FAIL_BAD_METHOD_ARGUMENT);
   if (mxGetString(a, name, (mwSize)sizeof name) != 0) failWith(FAIL_UNREADABLE_METHOD);
   /* The whole text must match: a NUL inside it would end strcmp early. */
-  const MethodEntry *m =
-      (strlen(name) == mxGetNumberOfElements(a)) ? methodNamed(name, SAMPLED_RATE) : NULL;
+  const MethodEntry *m = (strlen(name) == mxGetNumberOfElements(a)) ? methodNamed(name, SAMPLED_RATE) : NULL;
   if (m == NULL) failWith(FAIL_UNKNOWN_METHOD);
   return (m == NULL) ? Approx : m->method; /* Approx: not reached */
 }
@@ -51,8 +50,7 @@ static Method readMethod(const mxArray *a) {
 }
 
 void readRequest(SimulationRequest *req, int nargs, const mxArray *args[], size_t columns) {
-  if (nargs < 2 || nargs > 3)
-    failWith(FAIL_ARGUMENT_COUNT);
+  if (nargs < 2 || nargs > 3) failWith(FAIL_ARGUMENT_COUNT);
 
   const mxArray *aRate = args[IN_RATE];
   /* A sparse array holds only its non-zeros, so it cannot be read as N samples. */
@@ -60,36 +58,28 @@ void readRequest(SimulationRequest *req, int nargs, const mxArray *args[], size_
       (columns == 1 && mxGetM(aRate) != 1 && mxGetN(aRate) != 1))
     failWith(FAIL_BAD_RATE);
   const size_t count = (columns == 1) ? mxGetNumberOfElements(aRate) : mxGetM(aRate);
-  if (count > (size_t)INT32_MAX)
-    failWith(FAIL_TOO_MANY_SAMPLES);
+  if (count > (size_t)INT32_MAX) failWith(FAIL_TOO_MANY_SAMPLES);
   req->rate = mxGetPr(aRate);
   req->N = (int32_t)count;
 
   if (req->N == 1) { /* constant rate over (0, T) */
-    if (nargs > 2)
-      failWith(FAIL_METHOD_WITH_SCALAR_RATE);
-    if (!isRealDoubleScalar(args[IN_TIME]))
-      failWith(FAIL_BAD_SECOND_ARGUMENT);
+    if (nargs > 2) failWith(FAIL_METHOD_WITH_SCALAR_RATE);
+    if (!isRealDoubleScalar(args[IN_TIME])) failWith(FAIL_BAD_SECOND_ARGUMENT);
     req->method = Homogeneous;
     req->T = mxGetScalar(args[IN_TIME]);
-    if (!(req->T > 0.0))
-      failWith(FAIL_NON_POSITIVE_TIME);
+    if (!(req->T > 0.0)) failWith(FAIL_NON_POSITIVE_TIME);
     if (!isfinite(req->T)) failWith(FAIL_INFINITE_TIME);
     req->dt = mxGetNaN();
   } else { /* rate sampled every dt */
     req->method = (nargs == 3) ? readMethod(args[IN_METHOD]) : Approx;
-    if (!isRealDoubleScalar(args[IN_TIME]))
-      failWith(FAIL_BAD_SECOND_ARGUMENT);
+    if (!isRealDoubleScalar(args[IN_TIME])) failWith(FAIL_BAD_SECOND_ARGUMENT);
     req->dt = mxGetScalar(args[IN_TIME]);
-    if (!(req->dt > 0.0))
-      failWith(FAIL_NON_POSITIVE_PERIOD);
-    if (!isfinite(req->dt))
-      failWith(FAIL_INFINITE_PERIOD);
+    if (!(req->dt > 0.0)) failWith(FAIL_NON_POSITIVE_PERIOD);
+    if (!isfinite(req->dt)) failWith(FAIL_INFINITE_PERIOD);
     req->T = req->dt * (double)req->N;
     if (!isfinite(req->T)) failWith(FAIL_INFINITE_TIME);
   }
   /* Non-finite samples leave the capacity estimates and the loops without
    * a defined end. */
-  if (!allFinite(req->rate, count * columns))
-    failWith(FAIL_NON_FINITE_RATE);
+  if (!allFinite(req->rate, count * columns)) failWith(FAIL_NON_FINITE_RATE);
 }

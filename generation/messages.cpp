@@ -29,9 +29,7 @@ void failWith(Failure f) {
     case FAIL_UNREADABLE_METHOD:
       mexErrMsgIdAndTxt("tickgen:unreadableMethod", "Could not read the method type string.");
       break;
-    case FAIL_UNKNOWN_METHOD:
-      mexErrMsgIdAndTxt("tickgen:unknownMethod", "Invalid method type.");
-      break;
+    case FAIL_UNKNOWN_METHOD: mexErrMsgIdAndTxt("tickgen:unknownMethod", "Invalid method type."); break;
     case FAIL_BAD_SECOND_ARGUMENT:
       mexErrMsgIdAndTxt("tickgen:badSecondArgument",
                         "The second argument must be a real, double-precision scalar.");
@@ -49,15 +47,11 @@ void failWith(Failure f) {
     case FAIL_INFINITE_PERIOD:
       mexErrMsgIdAndTxt("tickgen:infinitePeriod", "The rate function sampling period must be finite.");
       break;
-    case FAIL_NON_FINITE_RATE:
-      mexErrMsgIdAndTxt("tickgen:nonFiniteRate", "The rate must be finite.");
-      break;
+    case FAIL_NON_FINITE_RATE: mexErrMsgIdAndTxt("tickgen:nonFiniteRate", "The rate must be finite."); break;
     case FAIL_TOO_MANY_EVENTS:
       mexErrMsgIdAndTxt("tickgen:tooManyEvents", "The expected number of events is too large.");
       break;
-    case FAIL_OUT_OF_MEMORY:
-      mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
-      break;
+    case FAIL_OUT_OF_MEMORY: mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); break;
     case FAIL_BAD_RAND_RESULT:
       mexErrMsgIdAndTxt("tickgen:badRandResult",
                         "The host function rand must return a real double array of the requested size.");

@@ -14,23 +14,23 @@ TICKGEN_INTERNAL_BEGIN
 
 /* The errors, in the order the checks meet them. */
 enum Failure {
-  FAIL_ARGUMENT_COUNT,           /* tickgen:argumentCount */
-  FAIL_BAD_RATE,                 /* tickgen:badRate */
-  FAIL_TOO_MANY_SAMPLES,         /* tickgen:tooManySamples */
-  FAIL_METHOD_WITH_SCALAR_RATE,  /* tickgen:methodWithScalarRate */
-  FAIL_BAD_METHOD_ARGUMENT,      /* tickgen:badMethodArgument */
-  FAIL_UNREADABLE_METHOD,        /* tickgen:unreadableMethod */
-  FAIL_UNKNOWN_METHOD,           /* tickgen:unknownMethod */
-  FAIL_BAD_SECOND_ARGUMENT,      /* tickgen:badSecondArgument */
-  FAIL_NON_POSITIVE_TIME,        /* tickgen:nonPositiveTime */
-  FAIL_INFINITE_TIME,            /* tickgen:infiniteTime */
-  FAIL_NON_POSITIVE_PERIOD,      /* tickgen:nonPositivePeriod */
-  FAIL_INFINITE_PERIOD,          /* tickgen:infinitePeriod */
-  FAIL_NON_FINITE_RATE,          /* tickgen:nonFiniteRate */
-  FAIL_TOO_MANY_EVENTS,          /* tickgen:tooManyEvents */
-  FAIL_OUT_OF_MEMORY,            /* tickgen:outOfMemory */
-  FAIL_BAD_RAND_RESULT,          /* tickgen:badRandResult */
-  FAIL_RAND_OUT_OF_RANGE         /* tickgen:randOutOfRange */
+  FAIL_ARGUMENT_COUNT,          /* tickgen:argumentCount */
+  FAIL_BAD_RATE,                /* tickgen:badRate */
+  FAIL_TOO_MANY_SAMPLES,        /* tickgen:tooManySamples */
+  FAIL_METHOD_WITH_SCALAR_RATE, /* tickgen:methodWithScalarRate */
+  FAIL_BAD_METHOD_ARGUMENT,     /* tickgen:badMethodArgument */
+  FAIL_UNREADABLE_METHOD,       /* tickgen:unreadableMethod */
+  FAIL_UNKNOWN_METHOD,          /* tickgen:unknownMethod */
+  FAIL_BAD_SECOND_ARGUMENT,     /* tickgen:badSecondArgument */
+  FAIL_NON_POSITIVE_TIME,       /* tickgen:nonPositiveTime */
+  FAIL_INFINITE_TIME,           /* tickgen:infiniteTime */
+  FAIL_NON_POSITIVE_PERIOD,     /* tickgen:nonPositivePeriod */
+  FAIL_INFINITE_PERIOD,         /* tickgen:infinitePeriod */
+  FAIL_NON_FINITE_RATE,         /* tickgen:nonFiniteRate */
+  FAIL_TOO_MANY_EVENTS,         /* tickgen:tooManyEvents */
+  FAIL_OUT_OF_MEMORY,           /* tickgen:outOfMemory */
+  FAIL_BAD_RAND_RESULT,         /* tickgen:badRandResult */
+  FAIL_RAND_OUT_OF_RANGE        /* tickgen:randOutOfRange */
 };
 
 /* Ends the call with f's message and identifier.  Returns only if the host

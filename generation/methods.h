@@ -23,15 +23,16 @@ enum RequestKind {
   SAMPLED_RATE = 2 /* N samples of the rate, one every dt */
 };
 
-/* Longest name of the table: a longer method argument names no method. */
+/* Longest name of the table: a longer method argument is not a method
+ * string (tickgen:badMethodArgument). */
 enum { METHOD_NAME_CHARS = 10 };
 
 /* One method: its rules and its sampler. */
 struct MethodEntry {
-  Method method;    /* the value a request carries */
-  const char *name; /* the method argument that selects it, or NULL where none does */
-  RequestKind kind; /* the request it takes */
-  int32_t perSample; /* most events one sample can hold, 0 for no bound: sizes the store and the expected count */
+  Method method;     /* the value a request carries */
+  const char *name;  /* the method argument that selects it, or NULL where none does */
+  RequestKind kind;  /* the request it takes */
+  int32_t perSample; /* most events one sample holds, 0: no bound; caps the store and the expected count */
   /* Numbers of a run's first batch, for the request and its plan (whose
    * first is not yet set). */
   int32_t (*firstBatch)(const SimulationRequest *req, const StorePlan *plan);
