@@ -4,11 +4,14 @@
 %
 % installs TARBALL with pkg, loads it and checks what its user gets: the
 % metadata (the release date of CHANGELOG.md in SOURCE_DIR, the Octave
-% version tested), the modules tickgen and tickgen_trials in the
-% architecture-dependent folder with their help files and doc.info beside
-% them, calls and an error, help and doc, pkg test (tests of both modules
-% run, none failing), demo (a figure drawn), news (the release notes
-% without the developers' list); checks with the CMake script EXPORTS (run
+% version tested), the INDEX (the public functions, not the guard), the
+% modules tickgen and tickgen_trials in the architecture-dependent folder
+% with their help files and doc.info beside them, the other functions with
+% doc.info and the users' pages doc/*.md in the package's folder, calls and
+% an error, help, doc NAME showing NAME's own help for every public
+% function, the help's command that prints a page, pkg test (tests of both
+% modules run, none failing), demo (a figure drawn), news (the release
+% notes without the developers' list); checks with the CMake script EXPORTS (run
 % by CMAKE, reading symbols with NM) that each installed module exports
 % mexFunction alone; and uninstalls it, leaving nothing.  The user's own
 % package lists are never read or written; the script checks they are
@@ -65,16 +68,30 @@ arch = fullfile(list{1}.archprefix,
 pkg("load", "tickgen");
 where = which("tickgen");
 check(strcmp(where, fullfile(arch, "tickgen.mex")), "tickgen resolves to %s", where);
-for file = {"tickgen.m", "doc.info"}
-  check(exist(fullfile(arch, file{1}), "file") == 2, "no %s beside the module", file{1});
-  check(! exist(fullfile(installed, file{1}), "file"), "%s also in the shared folder", file{1});
-endfor
+check(exist(fullfile(arch, "tickgen.m"), "file") == 2, "no tickgen.m beside the module");
+check(! exist(fullfile(installed, "tickgen.m"), "file"), "tickgen.m also in the shared folder");
+check(exist(fullfile(arch, "doc.info"), "file") == 2, "no doc.info beside the module");
 
 trials = which("tickgen_trials");
 check(strcmp(trials, fullfile(arch, "tickgen_trials.mex")), "tickgen_trials resolves to %s", trials);
 check(exist(fullfile(arch, "tickgen_trials.m"), "file") == 2, "no tickgen_trials.m beside its module");
 guard = which("tickgen_rng_guard");
 check(strcmp(guard, fullfile(installed, "tickgen_rng_guard.m")), "tickgen_rng_guard resolves to %s", guard);
+
+% The INDEX lists what a user calls: every installed function with help of
+% its own but the guard, which tickgen_trials calls for itself.
+index = fileread(fullfile(installed, "packinfo", "INDEX"));
+listed = strsplit(strtrim(regexprep(index, '^[^\n]*\n[^\n]*\n', "")));
+[~, shared] = cellfun(@fileparts, glob(fullfile(installed, "*.m")), "UniformOutput", false);
+[~, modules] = cellfun(@fileparts, glob(fullfile(arch, "*.mex")), "UniformOutput", false);
+public = sort(setdiff([shared; modules], {"tickgen_rng_guard"}));
+check(isequal(sort(listed(:)), public), "INDEX lists %s; the public functions are %s",
+      strjoin(listed, " "), strjoin(public.', " "));
+check(numel(public) >= 5, "only %d public functions installed", numel(public));
+check(exist(fullfile(installed, "doc.info"), "file") == 2, "no doc.info beside %s", strjoin(shared.', ", "));
+for page = {"methods.md", "ensembles.md"}
+  check(exist(fullfile(installed, "doc", page{1}), "file") == 2, "the package has no doc/%s", page{1});
+endfor
 
 status = system(sprintf('"%s" "-DMODULE=%s" "-DNM=%s" -P "%s"', cmake, where, nm, exports));
 check(status == 0, "the installed module exports more than mexFunction");
@@ -109,17 +126,35 @@ check(isequal(after, rand(1, 3)), "tickgen_trials with seeds did not put the gen
 rng(6);
 check(isequal(t(k == 2).', tickgen(20, 1)), "the seeded trial 2 is not rng(6); tickgen(20, 1)");
 
-% help shows each help file's text for the module beside it; doc shows
-% doc.info, beside them too, which holds the same text.
+% help shows each help file's text for the module beside it.
 firsts = {"tickgen", "Event times of a Poisson process (a spike train).";
           "tickgen_trials", "Many trials of tickgen in one call: exactly the trains of a loop."};
 for i = 1:rows(firsts)
   [name, first] = deal(firsts{i, :});
   text = evalc(["help " name]);
   check(! isempty(strfind(text, first)), "help %s printed:\n%s", name, text);
-  check(! isempty(strfind(fileread(fullfile(arch, "doc.info")), first)), "doc.info lacks the help of %s", name);
-  check(doc(name) == 0, "doc %s failed", name);
 endfor
+
+% doc NAME opens the doc.info beside NAME at NAME's own node, which starts
+% with NAME's summary line, for every public function.
+addpath(fileparts(mfilename("fullpath")));
+for name = public.'
+  [found, shown] = doc_screen(name{1}, work);
+  if isempty(found)
+    check(! strcmp(getenv("CI"), "true"), "%s", shown);
+    printf("skipped doc %s: %s\n", name{1}, shown);
+    continue
+  endif
+  check(found, "doc %s did not show its own node:\n%s", name{1}, shown);
+  first = get_first_help_sentence(name{1});
+  check(! isempty(strfind(shown, first)), "doc %s does not show \"%s\":\n%s", name{1}, first, shown);
+endfor
+
+% help tickgen's command that prints a page of doc/ prints it.
+command = regexp(evalc("help tickgen"), 'type\(fullfile\([^\n]*methods\.md''\)\)', "match", "once");
+check(! isempty(command), "help tickgen gives no command that prints methods.md");
+text = evalc(command);
+check(! isempty(strfind(text, "# The methods at their edges")), "%s printed:\n%s", command, text);
 
 % pkg test runs the package's tests in the current folder, where it writes
 % its log.
