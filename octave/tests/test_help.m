@@ -2,8 +2,8 @@ function test_help()
 %TEST_HELP  help tickgen and help tickgen_trials print the text of their
 %   help files, each of which names every message its module's sources can
 %   give, with its identifier, and only functions that are there, while
-%   calls go to the compiled modules; and build_tickgen builds modules that
-%   give the same results.
+%   calls go to the compiled modules; doc NAME shows NAME's own help; and
+%   build_tickgen builds modules that give the same results.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 for name = {'tickgen', 'tickgen_trials'}
   module = which(name{1});
@@ -42,6 +42,27 @@ check(strcmp(h1, 'Many trials of tickgen in one call: exactly the trains of a lo
 check_see_also('tickgen_trials', text);
 n = check_messages('tickgen_trials', text, dir(fullfile(root, 'gateway', 'tickgen_trials.cpp')));
 check(n >= 5, 'found tickgen_trials'' messages in its source (%d)', n);
+
+% doc NAME shows NAME's own help, from the doc.info beside it, for every
+% public function of the build's folder (all but the guard).
+addpath(fullfile(root, 'tests', 'install'));
+folder = fileparts(which('tickgen'));
+[~, names] = cellfun(@fileparts, glob(fullfile(folder, '*.m')), 'UniformOutput', false);
+work = tempname();
+mkdir(work);
+for name = setdiff(names, {'tickgen_rng_guard'}).'
+  [found, shown] = doc_screen(name{1}, work);
+  if isempty(found)
+    check(~strcmp(getenv('CI'), 'true'), '%s', shown);
+    printf('skipped doc %s: %s\n', name{1}, shown);
+    continue
+  end
+  first = get_first_help_sentence(name{1});
+  check(found && ~isempty(strfind(shown, first)), 'doc %s shows "%s":\n%s', name{1}, first, shown);
+end
+confirm_recursive_rmdir(false, 'local');
+rmdir(work, 's');
+rmpath(fullfile(root, 'tests', 'install'));
 
 % build_tickgen, from the repository, builds modules of its own that give
 % the same times as the build's, with their help files and the guard that
