@@ -1,0 +1,31 @@
+function [d, kd, K] = tickgen_intervals(who, data, nTrials, counted)
+% The intervals between successive events within each trial.
+%   [D, KD, K] = TICKGEN_INTERVALS(WHO, DATA, NT, COUNTED) reads the trains
+%   as TICKGEN_EVENTS does (DATA is {TRAINS} or {TIMES, TRIAL}), drops NaN
+%   and infinite times, takes each trial's events in increasing order and
+%   returns the intervals D, trial after trial, with the trial KD of each
+%   (columns).  An interval never spans two trials.  K is the number of
+%   trials.  Already ordered events (tickgen's trains, tickgen_trials'
+%   flat form) are not sorted again.
+[t, k, K] = tickgen_events(who, data, nTrials, counted);
+keep = isfinite(t);
+if ~all(keep)
+  t = t(keep);
+  k = k(keep);
+end
+dk = diff(k);
+if any(dk < 0 | (dk == 0 & diff(t) < 0))
+  [~, order] = sortrows([k, t]);
+  t = t(order);
+  k = k(order);
+end
+same = k(2:end) == k(1:end - 1);
+d = diff(t);
+d = d(same);
+kd = k(2:end);
+kd = kd(same);
+if isempty(d)
+  d = zeros(0, 1);   % whatever shape the indexing of empty arrays gave
+  kd = zeros(0, 1);
+end
+end
