@@ -1,0 +1,312 @@
+function [c, lags] = tickgen_xcorr(varargin)
+% Cross-correlogram of trains: the lags of all pairs of events, binned.
+%   [C, LAGS] = TICKGEN_XCORR(TIMES, TRIAL, I, J, MAXLAG, WIDTH, 'Trials', K)
+%   takes K trains in flat form, as [TIMES, TRIAL] = TICKGEN_TRIALS(K, ...)
+%   returns them: TIMES holds the event times of all trains and TRIAL, of
+%   the same number of elements, the train of each, a whole number from 1
+%   to K.  For every pair of an event of train I at time a and an event of
+%   train J at time b, the lag b - a (positive: J's event comes later) is
+%   counted in its lag bin.  LAGS are the bin centres, the multiples of
+%   WIDTH from -MAXLAG to MAXLAG (MAXLAG rounded down to a multiple of
+%   WIDTH, within a relative 1e-9), and bin m holds the lags in
+%   [LAGS(m) - WIDTH/2, LAGS(m) + WIDTH/2); C and LAGS are rows.  The
+%   counts do not depend on K: 'Trials' is checked (K >= MAX(TRIAL)) and
+%   lets I and J name trains after the last one with an event; without it
+%   they must be at most MAX(TRIAL).
+%
+%   I and J may be vectors of as many trains (or one of them a scalar):
+%   C is then the sum of the correlograms of the pairs (I(p), J(p)), in one
+%   step, for instance over the trials of an experiment with trains
+%   I = 1:K of one neuron and J = K+1:2K of another.  Where I(p) = J(p)
+%   the pair is an auto-correlogram: each event is paired with every other
+%   event of its train, never with itself, so the zero-lag bin holds only
+%   distinct events at (nearly) the same time.
+%
+%   [C, LAGS] = TICKGEN_XCORR(TIMES, TRIAL, MAXLAG, WIDTH, 'Trials', K) is
+%   the sum of the auto-correlograms of all K trains (I = J = 1:K).
+%
+%   TICKGEN_XCORR(TRAINS, I, J, MAXLAG, WIDTH) and
+%   TICKGEN_XCORR(TRAINS, MAXLAG, WIDTH) take a cell array of trains
+%   (train k is TRAINS{k}, in storage order) or one numeric train (train
+%   1), each a row or column vector of event times or the 0-by-0 []
+%   tickgen returns.
+%
+%   TICKGEN_XCORR(..., 'Normalization', N) scales the counts:
+%     'count'  (default) the number of pairs in each lag bin.
+%     'rate'   C / (NI * WIDTH), where NI is the number of events of the
+%              trains I (summed over the pairs): the rate of J's events at
+%              each lag from an event of I, in events per unit of time.
+%              For independent trains of rate r on a window of length T it
+%              is about r * (1 - |lag| / T): the window's edges leave fewer
+%              pairs at long lags, so keep MAXLAG well below T.
+%     'coeff'  C / SQRT(NI * NJ), NJ that of the trains J: the scaling of
+%              a correlation coefficient (as XCORR's 'coeff'): a train and
+%              an exact copy of it under another number give 1 at lag 0.
+%   NI = 0 (or NJ = 0) gives NaN.
+%
+%   NaN and infinite times are dropped.  The pairs come from one sort of
+%   all events together with the window ends [a - L, a + L) of every event
+%   a of the trains I (L the reach of the outer bins) and the ranges this
+%   gives, without a loop over trains or pairs; the memory is that of the
+%   pairs within reach.
+%
+%   Errors carry identifiers: tickgen_xcorr:badArguments,
+%   tickgen_xcorr:badTrains, tickgen_xcorr:unsortedTrain,
+%   tickgen_xcorr:badTrial, tickgen_xcorr:badPair (I or J),
+%   tickgen_xcorr:badLag (MAXLAG or WIDTH), tickgen_xcorr:badOption,
+%   tickgen_xcorr:badOptionValue.
+%
+%   Examples:
+%     [c, lags] = tickgen_xcorr([0 1 3 0.5 1.2], [1 1 1 2 2], 1, 2, 2, 1, 'Trials', 3)
+%     % lags -2:2, c = [2 0 2 2 0]: the lags 0.5, -0.5, -2.5 (not within
+%     % reach), 1.2, 0.2 and -1.8 of train 2's events after train 1's
+%
+%     rand('state', 3);
+%     [t, k] = tickgen_trials(400, 30, 2);      % 200 pairs of trains
+%     [c, lags] = tickgen_xcorr(t, k, 1:2:399, 2:2:400, 0.1, 0.005, ...
+%                               'Trials', 400, 'Normalization', 'rate');
+%     bar(lags, c);                             % flat, about 30 per s
+%
+%   See also tickgen_isi, tickgen_rate, tickgen_trials, xcorr.
+
+[args, opts] = tickgen_options('tickgen_xcorr', varargin, {'Normalization', 'Trials'});
+norm = 'count';
+if ~isempty(opts.Normalization)
+  norm = opts.Normalization;
+  if ~((ischar(norm) && size(norm, 1) == 1) || (isa(norm, 'string') && isscalar(norm))) || ...
+     ~any(strcmpi(char(norm), {'count', 'rate', 'coeff'}))
+    error('tickgen_xcorr:badOptionValue', ...
+      'The ''Normalization'' option must be ''count'', ''rate'' or ''coeff''.');
+  end
+  norm = lower(char(norm));
+end
+nargs = numel(args);
+flat = nargs == 4 || nargs == 6;
+if nargs < 3 || nargs > 6 || (flat && iscell(args{1}))
+  error('tickgen_xcorr:badArguments', ['Call as TICKGEN_XCORR(TRAINS, I, J, MAXLAG, WIDTH), ' ...
+    'TICKGEN_XCORR(TRAINS, MAXLAG, WIDTH), TICKGEN_XCORR(TIMES, TRIAL, I, J, MAXLAG, WIDTH) ' ...
+    'or TICKGEN_XCORR(TIMES, TRIAL, MAXLAG, WIDTH), then options such as ''Trials'', K.']);
+end
+if flat
+  [t, k, K] = tickgen_events('tickgen_xcorr', args(1:2), opts.Trials, false);
+  rest = args(3:end);
+else
+  [t, k, K] = tickgen_events('tickgen_xcorr', args(1), opts.Trials);
+  rest = args(2:end);
+end
+if numel(rest) == 4
+  [I, J] = pairs(rest{1}, rest{2}, K, flat && isempty(opts.Trials));
+else
+  I = (1:K).';
+  J = I;
+end
+maxlag = rest{end - 1};
+width = rest{end};
+if ~(isnumeric(width) && isreal(width) && isscalar(width) && width > 0 && width < Inf)
+  error('tickgen_xcorr:badLag', 'WIDTH, the width of a lag bin, must be a positive finite number.');
+end
+if ~(isnumeric(maxlag) && isreal(maxlag) && isscalar(maxlag) && maxlag >= 0 && maxlag < Inf)
+  error('tickgen_xcorr:badLag', 'MAXLAG must be a finite number, 0 or more.');
+end
+width = double(width);
+M = floor(double(maxlag) / width * (1 + 1e-9));
+if ~(M < 2^30)
+  error('tickgen_xcorr:badLag', 'MAXLAG/WIDTH gives too many lag bins (%g).', 2 * M + 1);
+end
+lags = (-M:M) * width;
+
+% The events by train, in time order within each: train k holds the
+% positions first(k) to first(k) + n(k) - 1.
+keep = isfinite(t);
+if ~all(keep)
+  t = t(keep);
+  k = k(keep);
+end
+dk = diff(k);
+if any(dk < 0 | (dk == 0 & diff(t) < 0))
+  [~, order] = sortrows([k, t]);
+  t = t(order);
+  k = k(order);
+end
+n = accumarray(k, 1, [K, 1]);
+first = cumsum([1; n(1:end - 1)]);
+first = first(:);   % K = 0: a 0-by-1 column
+
+% Every event of the trains I, once per pair: pair pa, position ia.
+[pa, ia] = tickgen_ranges(first(I), first(I) + n(I) - 1);
+ta = t(ia);
+jb = J(pa);
+% Each event's reach [a - L, a + L) in train J, as positions lo to hi:
+% the number of events before (J, x) in (train, time) order, found by
+% sorting the window ends among the events (stable sorts, ends first
+% on ties, so an event at a + L is out and one at a - L in).
+reach = (M + 0.5) * width * (1 + 1e-12) + eps(max([abs(t); 0]));
+lo = before([jb; jb], [ta - reach; ta + reach], k, t);
+hi = lo(numel(ta) + 1:end);
+lo = lo(1:numel(ta)) + 1;
+[owner, ib] = tickgen_ranges(lo, hi);
+lag = t(ib) - ta(owner);
+m = floor(lag / width + 0.5);
+use = abs(m) <= M & ib ~= ia(owner);   % never an event with itself
+c = accumarray(m(use) + M + 1, 1, [2 * M + 1, 1]).';
+
+if strcmp(norm, 'rate')
+  c = c / (sum(n(I)) * width);
+elseif strcmp(norm, 'coeff')
+  c = c / sqrt(sum(n(I)) * sum(n(J)));
+end
+end
+
+function [I, J] = pairs(I, J, K, untold)
+ok = @(x) isnumeric(x) && isreal(x) && ~isempty(x) && all(x(:) >= 1 & x(:) == round(x(:)) & x(:) < Inf);
+if ~(ok(I) && ok(J)) || ~(numel(I) == numel(J) || numel(I) == 1 || numel(J) == 1)
+  error('tickgen_xcorr:badPair', ['I and J must be train numbers, whole numbers from 1: ' ...
+    'as many of each, or one of them a single train.']);
+end
+I = double(I(:));
+J = double(J(:));
+if numel(I) == 1
+  I = repmat(I, size(J));
+elseif numel(J) == 1
+  J = repmat(J, size(I));
+end
+if any([I; J] > K)
+  if untold
+    error('tickgen_xcorr:badPair', ['I and J must be at most %d, the largest trial number in ' ...
+      'TRIAL; for trains after the last one with an event, give ''Trials'', K.'], K);
+  end
+  error('tickgen_xcorr:badPair', 'I and J must be at most %d, the number of trains.', K);
+end
+end
+
+function n = before(qk, qx, k, t)
+% For each query (QK(i), QX(i)), the number of events (K, T), sorted by
+% train then time, that come strictly before it in that order.
+nq = numel(qk);
+[~, o1] = sort([qx; t]);
+kk = [qk; k];
+[~, o2] = sort(kk(o1));
+order = o1(o2);
+isevent = order > nq;
+seen = cumsum(isevent);
+n = zeros(nq, 1);
+n(order(~isevent)) = seen(~isevent);
+end
+
+%!test
+%! % Hand-computed: the help's example in every form.
+%! want = [2 0 2 2 0];
+%! [c, lags] = tickgen_xcorr([0 1 3 0.5 1.2], [1 1 1 2 2], 1, 2, 2, 1, 'Trials', 3);
+%! assert(c, want);
+%! assert(lags, -2:2);
+%! tr = {[0 1 3], [0.5; 1.2]};
+%! assert(tickgen_xcorr(tr, 1, 2, 2, 1), want);
+%! assert(tickgen_xcorr([1.2 0 0.5 3 1], [2 1 2 1 1], 1, 2, 2.5, 1), want);
+%! assert(tickgen_xcorr({[0 NaN 1 3], [0.5 Inf 1.2]}, 1, 2, 2, 1), want);
+%! % The other way round: lags -0.5, 0.5, 2.5, -1.2, -0.2, 1.8; -0.5 and 0.5
+%! % fall in the bins above them, so this is not WANT reversed.
+%! assert(tickgen_xcorr(tr, 2, 1, 2, 1), [0 1 2 1 1]);
+%! % Normalised: 3 events in train 1, 2 in train 2.
+%! assert(tickgen_xcorr(tr, 1, 2, 2, 1, 'Normalization', 'rate'), want / 3, 1e-15);
+%! assert(tickgen_xcorr(tr, 1, 2, 2, 1, 'normalization', 'COEFF'), want / sqrt(6), 1e-15);
+%! % An auto-correlogram: lags 1, 3, -1, 2, -3, -2 of the other events;
+%! % never an event with itself, but two events at one time are a pair.
+%! assert(tickgen_xcorr([0 1 3], 1, 1, 2, 1), [1 1 0 1 1]);
+%! assert(tickgen_xcorr([1 1], 1, 1, 2, 1), [0 0 2 0 0]);
+%! assert(tickgen_xcorr({[0 1 3], [1 1]}, 2, 1), [1 1 2 1 1]);
+%! assert(tickgen_xcorr([0 1 3 1 1], [1 1 1 2 2], 2, 1, 'Trials', 4), [1 1 2 1 1]);
+%! % Pairs summed; a scalar I with a vector J; an empty train; the edge of
+%! % a lag bin belongs to the bin above.
+%! assert(tickgen_xcorr({[0 1 3], [0.5; 1.2], []}, [1 1 1], [2 3 2], 2, 1), 2 * want);
+%! assert(tickgen_xcorr({[0 1 3], [0.5; 1.2], []}, 1, [2 3 2], 2, 1), 2 * want);
+%! assert(tickgen_xcorr({0, 0.25}, 1, 2, 0.5, 0.5), [0 0 1]);
+%! assert(tickgen_xcorr({0.25, 0}, 1, 2, 0.5, 0.5), [0 1 0]);
+%! [c, lags] = tickgen_xcorr({[], []}, 1, 2, 0.1, 0.03, 'Normalization', 'rate');
+%! assert(lags, [-3 -2 -1 0 1 2 3] * 0.03, 1e-15);
+%! assert(all(isnan(c)));
+%! [c, lags] = tickgen_xcorr({}, 0, 1);
+%! assert(c, 0);
+%! assert(lags, 0);
+%! % MAXLAG a multiple of WIDTH however it rounds.
+%! [~, lags] = tickgen_xcorr({1}, 0.3, 0.1);
+%! assert(numel(lags), 7);
+
+%!test
+%! % Against the pairs of a loop a user would write, on random trains.
+%! saved = rand('state');
+%! unwind_protect
+%!   rand('state', 6);
+%!   tr = cell(1, 30);
+%!   for i = 1:30
+%!     tr{i} = sort(rand(1, floor(20 * rand())));
+%!   end
+%!   I = ceil(30 * rand(1, 50));
+%!   J = ceil(30 * rand(1, 50));
+%!   J(1:10) = I(1:10);
+%!   want = zeros(1, 11);
+%!   for p = 1:50
+%!     a = tr{I(p)};
+%!     b = tr{J(p)};
+%!     d = bsxfun(@minus, b(:).', a(:));
+%!     if I(p) == J(p)
+%!       d(logical(eye(numel(a)))) = NaN;
+%!     end
+%!     m = floor(d(:) / 0.05 + 0.5);
+%!     m = m(abs(m) <= 5);
+%!     want = want + accumarray(m + 6, 1, [11 1]).';
+%!   end
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
+%! assert(tickgen_xcorr(tr, I, J, 0.25, 0.05), want);
+
+%!test
+%! % Independent Poisson trains of tickgen's own, 300 pairs.  Given the
+%! % counts n and m of a pair, the events are independent uniform points of
+%! % (0, T), so a pair's count in a lag bin has mean n*m*P, P the bin's
+%! % probability under the lag density (T - |u|)/T^2, and variance at most
+%! % n*m*P*(1 + (n + m - 2)*WIDTH/T).  Every bin is within 6 of these
+%! % standard errors (by chance a bin fails with probability below 1e-8).
+%! saved = rand('state');
+%! unwind_protect
+%!   rand('state', 8);
+%!   [t, k] = tickgen_trials(600, 30, 2);
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
+%! T = 2;
+%! w = 0.01;
+%! [c, lags] = tickgen_xcorr(t, k, 1:2:599, 2:2:600, 0.1, w, 'Trials', 600);
+%! n = accumarray(k, 1, [600 1]);
+%! ni = n(1:2:599);
+%! nj = n(2:2:600);
+%! F = @(u) (u <= 0) .* (T + u) .^ 2 / (2 * T ^ 2) + (u > 0) .* (1 - (T - u) .^ 2 / (2 * T ^ 2));
+%! P = F(lags + w / 2) - F(lags - w / 2);
+%! expect = sum(ni .* nj) * P;
+%! bound = sum(ni .* nj .* (1 + (ni + nj - 2) * w / T)) * P;
+%! assert(max(abs(c - expect) ./ sqrt(bound)) < 6);
+%! r = tickgen_xcorr(t, k, 1:2:599, 2:2:600, 0.1, w, 'Trials', 600, 'Normalization', 'rate');
+%! assert(abs(mean(r) - 30) < 1.5);
+
+%!error id=tickgen_xcorr:badArguments tickgen_xcorr({1}, 1)
+%!error id=tickgen_xcorr:badArguments tickgen_xcorr({1}, 1, 1, 1)
+%!error id=tickgen_xcorr:badTrains tickgen_xcorr({1, 'ab'}, 1, 1)
+%!error id=tickgen_xcorr:unsortedTrain tickgen_xcorr([0.5 0.1], 1, 1)
+%!error id=tickgen_xcorr:badTrial tickgen_xcorr([0.1 0.2], [1 2 3], 1, 1)
+%!error id=tickgen_xcorr:badPair tickgen_xcorr({1, 2}, 1, 3, 1, 1)
+%!error id=tickgen_xcorr:badPair tickgen_xcorr({1, 2}, [1 2], [1 2 1], 1, 1)
+%!error id=tickgen_xcorr:badPair tickgen_xcorr({1, 2}, 0, 1, 1, 1)
+%!error id=tickgen_xcorr:badLag tickgen_xcorr({1}, 1, 0)
+%!error id=tickgen_xcorr:badLag tickgen_xcorr({1}, -1, 1)
+%!error id=tickgen_xcorr:badOption tickgen_xcorr({1}, 1, 1, 'Norm', 'rate')
+%!error id=tickgen_xcorr:badOptionValue tickgen_xcorr({1}, 1, 1, 'Normalization', 'biased')
+%!error id=tickgen_xcorr:badOptionValue tickgen_xcorr([0.1 0.2], [1 2], 1, 1, 'Trials', 1)
+%!error <Call as TICKGEN_XCORR\(TRAINS, I, J, MAXLAG, WIDTH\)> tickgen_xcorr({1}, 1)
+%!error <give 'Trials', K> tickgen_xcorr([0.1 0.2], [1 2], 1, 3, 1, 1)
+%!error <at most 2, the number of trains> tickgen_xcorr({1, 2}, 1, 3, 1, 1)
+%!error <as many of each> tickgen_xcorr({1, 2}, [1 2], [1 2 1], 1, 1)
+%!error <WIDTH, the width of a lag bin> tickgen_xcorr({1}, 1, 0)
+%!error <MAXLAG must be a finite number> tickgen_xcorr({1}, Inf, 1)
+%!error <too many lag bins> tickgen_xcorr({1}, 1, 1e-300)
+%!error <must be 'count', 'rate' or 'coeff'> tickgen_xcorr({1}, 1, 1, 'Normalization', 'biased')
+%!error <not in increasing order> tickgen_xcorr([0.5 0.1], 1, 1)
