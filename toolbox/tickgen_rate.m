@@ -25,7 +25,8 @@ function [r, centres, se] = tickgen_rate(varargin)
 %   centres c(j):
 %     'none'      (default) no smoothing: the binned rate above.
 %     'gaussian'  weights EXP(-u^2 / (2 W^2)) for a distance u = c(i) - c(j)
-%                 of up to 5 W (W is the standard deviation).
+%                 of up to 5 W (within a relative 1e-9; W is the standard
+%                 deviation).
 %     'box'       weight 1 for |u| < W/2, and 1/2 for |u| = W/2 (within a
 %                 relative 1e-9), so a box of width W over bins of width
 %                 W/m is a moving average of width W exactly.
@@ -42,8 +43,8 @@ function [r, centres, se] = tickgen_rate(varargin)
 %   The counts come from one sparse accumulation, their sums over trials
 %   and, for SE, their sums of squares (with a kernel from the product of
 %   the counts with themselves), without a loop over trials.  With a
-%   kernel the cost grows with the square of the number of bins: some
-%   10^4 bins are fine, 10^5 are not.
+%   kernel the cost grows with the square of the number of bins: a few
+%   thousand bins are fine, 10^5 are not.
 %
 %   Errors carry identifiers: tickgen_rate:badArguments,
 %   tickgen_rate:badTrains, tickgen_rate:unsortedTrain,
@@ -103,8 +104,22 @@ else
   s = full(sum(counts, 1)) * W.';
   r = s ./ (K * denom);
   % The sum over trials of the squared smoothed counts of bin i is
-  % W(i,:) * G * W(i,:)', G = COUNTS' * COUNTS.
-  G = counts.' * counts;
+  % W(i,:) * G * W(i,:)', G = COUNTS' * COUNTS.  Up to a few thousand
+  % bins G and W are full, G summed over blocks of trials each made full
+  % (about 2^20 counts at a time): dense products are several times
+  % faster than sparse ones here.
+  if M <= 4000
+    Ct = counts.';
+    G = zeros(M);
+    step = max(1, floor(2 ^ 20 / M));
+    for from = 1:step:K   % blocks of trials, for the memory
+      block = full(Ct(:, from:min(K, from + step - 1)));
+      G = G + block * block.';
+    end
+    W = full(W);
+  else
+    G = counts.' * counts;
+  end
   q = full(sum((W * G) .* W, 2)).';
   v = (q - s .^ 2 / K) / (K - 1) ./ denom .^ 2;
   v = max(v, 0);   % rounding below 0 where all trials agree
@@ -119,7 +134,7 @@ function W = weights(c, kernel, w)
 % The M-by-M sparse kernel weights of the bin centres C (increasing).
 M = numel(c);
 if strcmp(kernel, 'gaussian')
-  reach = 5 * w;
+  reach = 5 * w * (1 + 1e-9);   % a centre 5 W away is in, however it rounds
 else
   tol = 1e-9 * w;
   reach = w / 2 + tol;

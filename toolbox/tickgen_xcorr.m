@@ -44,11 +44,13 @@ function [c, lags] = tickgen_xcorr(varargin)
 %              an exact copy of it under another number give 1 at lag 0.
 %   NI = 0 (or NJ = 0) gives NaN.
 %
-%   NaN and infinite times are dropped.  The pairs come from one sort of
-%   all events together with the window ends [a - L, a + L) of every event
-%   a of the trains I (L the reach of the outer bins) and the ranges this
-%   gives, without a loop over trains or pairs; the memory is that of the
-%   pairs within reach.
+%   NaN and infinite times are dropped.  No loop runs over trains or
+%   pairs: the pairs of an auto-correlogram come from one pass over all
+%   events per offset (the next event, the one after, ... while any is
+%   within reach), those of other pairs from one HISTC of the reach of
+%   every event of the trains I among the events of the trains J, each
+%   reach then taken one offset per pass too.  The memory is a few times
+%   that of the events.
 %
 %   Errors carry identifiers: tickgen_xcorr:badArguments,
 %   tickgen_xcorr:badTrains, tickgen_xcorr:unsortedTrain,
@@ -129,26 +131,15 @@ if any(dk < 0 | (dk == 0 & diff(t) < 0))
   k = k(order);
 end
 n = accumarray(k, 1, [K, 1]);
-first = cumsum([1; n(1:end - 1)]);
-first = first(:);   % K = 0: a 0-by-1 column
-
-% Every event of the trains I, once per pair: pair pa, position ia.
-[pa, ia] = tickgen_ranges(first(I), first(I) + n(I) - 1);
-ta = t(ia);
-jb = J(pa);
-% Each event's reach [a - L, a + L) in train J, as positions lo to hi:
-% the number of events before (J, x) in (train, time) order, found by
-% sorting the window ends among the events (stable sorts, ends first
-% on ties, so an event at a + L is out and one at a - L in).
-reach = (M + 0.5) * width * (1 + 1e-12) + eps(max([abs(t); 0]));
-lo = before([jb; jb], [ta - reach; ta + reach], k, t);
-hi = lo(numel(ta) + 1:end);
-lo = lo(1:numel(ta)) + 1;
-[owner, ib] = tickgen_ranges(lo, hi);
-lag = t(ib) - ta(owner);
-m = floor(lag / width + 0.5);
-use = abs(m) <= M & ib ~= ia(owner);   % never an event with itself
-c = accumarray(m(use) + M + 1, 1, [2 * M + 1, 1]).';
+reach = (M + 0.5) * width;
+auto = I == J;
+% Auto pairs: each train once, its count weighted by how often it is
+% paired with itself.
+times_paired = accumarray(I(auto), 1, [K, 1]);
+c = auto_counts(t, k, times_paired, reach, width, M);
+if ~all(auto)
+  c = c + cross_counts(t, k, n, I(~auto), J(~auto), reach, width, M);
+end
 
 if strcmp(norm, 'rate')
   c = c / (sum(n(I)) * width);
@@ -179,18 +170,122 @@ if any([I; J] > K)
 end
 end
 
-function n = before(qk, qx, k, t)
-% For each query (QK(i), QX(i)), the number of events (K, T), sorted by
-% train then time, that come strictly before it in that order.
-nq = numel(qk);
-[~, o1] = sort([qx; t]);
-kk = [qk; k];
-[~, o2] = sort(kk(o1));
-order = o1(o2);
-isevent = order > nq;
-seen = cumsum(isevent);
-n = zeros(nq, 1);
-n(order(~isevent)) = seen(~isevent);
+function c = auto_counts(t, k, weight, reach, width, M)
+% The auto-correlograms of the trains with WEIGHT > 0, each times its
+% weight, summed.  Each pair of events x < y of a train within reach
+% gives the lags d and -d.
+c = zeros(1, 2 * M + 1);
+if ~any(weight)
+  return;
+end
+use = weight(k) > 0;
+if ~all(use)
+  t = t(use);
+  k = k(use);
+end
+N = numel(t);
+[hi, wide] = reach_ends(k, t, k, t, reach, width);
+c = offset_passes(t, t, (1:N).', hi, weight(k), width, M, true, wide);
+end
+
+function c = cross_counts(t, k, n, I, J, reach, width, M)
+% The correlograms of the pairs (I(p), J(p)), I(p) ~= J(p), summed: the
+% events of the trains I, pair after pair, and for each the range of the
+% events of train J(p) within reach, found among all events.
+first = cumsum([1; n(1:end - 1)]);
+first = first(:);
+[pa, ia] = tickgen_ranges(first(I), first(I) + n(I) - 1);
+c = zeros(1, 2 * M + 1);
+if isempty(ia) || isempty(t)
+  return;
+end
+ta = t(ia);
+[hi, wide, lo] = reach_ends(k, t, J(pa), ta, reach, width);
+c = offset_passes(t, ta, lo, hi, ones(size(ta)), width, M, false, wide);
+end
+
+function [hi, wide, lo] = reach_ends(kb, tb, ka, ta, reach, width)
+% For each event (KA, TA), the positions LO+1 to HI of the events (KB, TB)
+% (sorted by KB, then TB) with KB = KA and TB within REACH of TA, and a
+% few more just beyond it: the pairs (k, t) get the increasing keys
+% (k - 1)*S + (t - t0), S longer than the times' span with two reaches,
+% the keys of TA plus and minus the reach (and a margin for the keys'
+% rounding) are in order too, and HISTC places them among the others.
+% WIDE says the margin may reach past the bin beyond the outer ones.
+t0 = min(min(tb), min(ta));
+S = (max(max(tb), max(ta)) - t0) + 2 * reach + 1;
+keyb = (kb - 1) * S + (tb - t0);
+keya = (ka - 1) * S + (ta - t0);
+last = keyb(end);
+margin = reach * 1e-9 + 16 * eps(max(last, keya(end)) + S);
+wide = margin >= width / 2;
+% HISTC's 0 means before the first key or after the last.
+q = keya + (reach + margin);
+[~, hi] = histc(q, keyb);
+hi(q > last) = numel(keyb);
+if nargout > 2
+  q = keya - (reach + margin);
+  [~, lo] = histc(q, keyb);
+  lo(q > last) = numel(keyb);
+end
+end
+
+function c = offset_passes(tb, ta, lo, hi, w, width, M, both, wide)
+% The lags TB(LO(x) + o) - TA(x), for o = 1 to HI(x) - LO(x), binned with
+% weight W(x) (and their negatives too when BOTH): one pass per offset o
+% over the events still in reach, with no search and no list of the
+% pairs.  Every lag is within the reach and its margin, so its bin is
+% within one of the outer ones: counted in 2M+3 bins (clamped when WIDE),
+% the two ends dropped.  The bin of -d is that of d mirrored, but for a
+% d on a bin edge (d/WIDTH + 1/2 a whole number), whose mirror is the bin
+% above: those are counted apart.
+B = 2 * M + 3;
+up = zeros(B, 1);
+edge = zeros(B, 1);
+x = find(hi > lo);
+pos = lo(x);
+hx = hi(x);
+tx = ta(x);
+wx = w(x);
+ones_only = all(wx == 1);
+while ~isempty(pos)   % offsets, not trials: as many as the most events in one reach
+  pos = pos + 1;
+  y = (tb(pos) - tx) / width + 0.5;
+  m = floor(y);
+  if wide
+    m(m < -M - 1) = -M - 1;
+    m(m > M + 1) = M + 1;
+  end
+  if ones_only
+    up = up + accumarray(m + M + 2, 1, [B, 1]);
+  else
+    up = up + accumarray(m + M + 2, wx, [B, 1]);
+  end
+  if both
+    on = m == y;
+    if any(on)
+      if ones_only
+        edge = edge + accumarray(m(on) + M + 2, 1, [B, 1]);
+      else
+        edge = edge + accumarray(m(on) + M + 2, wx(on), [B, 1]);
+      end
+    end
+  end
+  more = pos < hx;
+  pos = pos(more);
+  hx = hx(more);
+  tx = tx(more);
+  if ~ones_only
+    wx = wx(more);
+  end
+end
+c = up;
+if both
+  % Bin m holds index m + M + 2; the mirror of m is -m, or 1 - m on an edge.
+  c = c + flipud(up - edge);
+  c(2:end) = c(2:end) + flipud(edge(2:end));
+end
+c = c(2:end - 1).';
 end
 
 %!test
@@ -213,6 +308,9 @@ end
 %! % never an event with itself, but two events at one time are a pair.
 %! assert(tickgen_xcorr([0 1 3], 1, 1, 2, 1), [1 1 0 1 1]);
 %! assert(tickgen_xcorr([1 1], 1, 1, 2, 1), [0 0 2 0 0]);
+%! % Lags on a bin edge, both ways: 0.25 goes up to bin 1, -0.25 up to 0.
+%! assert(tickgen_xcorr([0 0.25], 1, 1, 0.5, 0.5), [0 1 1]);
+%! assert(tickgen_xcorr({[0 0.25], [0.5 0.75]}, [1 2], [1 2], 0.5, 0.5), [0 2 2]);
 %! assert(tickgen_xcorr({[0 1 3], [1 1]}, 2, 1), [1 1 2 1 1]);
 %! assert(tickgen_xcorr([0 1 3 1 1], [1 1 1 2 2], 2, 1, 'Trials', 4), [1 1 2 1 1]);
 %! % Pairs summed; a scalar I with a vector J; an empty train; the edge of

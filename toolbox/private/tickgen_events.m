@@ -134,10 +134,13 @@ if ~isnumeric(trial) || numel(trial) ~= numel(times)
 end
 t = double(times(:));
 k = double(trial(:));
-if ~isreal(k) || ~all(k >= 1 & k == round(k) & k < Inf)
+% MIN and MAX skip NaN, which K == ROUND(K) catches.
+K = max(k);
+if isempty(k)
+  K = 0;
+elseif ~isreal(k) || ~(min(k) >= 1 && K < Inf && all(k == round(k)))
   error([who ':badTrial'], 'TRIAL must hold positive whole trial numbers.');
 end
-K = max([0; k]);
 end
 
 function K = trial_count(who, value)

@@ -14,13 +14,15 @@ if ~all(keep)
   k = k(keep);
 end
 dk = diff(k);
-if any(dk < 0 | (dk == 0 & diff(t) < 0))
+d = diff(t);
+if any(dk < 0) || any(dk == 0 & d < 0)
   [~, order] = sortrows([k, t]);
   t = t(order);
   k = k(order);
+  dk = diff(k);
+  d = diff(t);
 end
-same = k(2:end) == k(1:end - 1);
-d = diff(t);
+same = dk == 0;
 d = d(same);
 kd = k(2:end);
 kd = kd(same);
