@@ -166,8 +166,9 @@ end
 %! assert(abs(cv2 - 1) < 6 * sqrt(3 * (1/3) / n));
 %! assert(abs(lv - 1) < 6 * sqrt(3 * (4/5) / n));
 %! assert(abs(cv - 1) < 6 * 1.1 / sqrt(n) + 1 / (30 * 100));
-%! % A note for later: a renewal process with a dead time d has CV
-%! % 1 - rate*d; check it here once such trains can be generated.
+%! % To add once renewal trains can be generated: a Poisson process with a
+%! % dead time d after each event has CV 1 - rate*d (rate: events per unit
+%! % of time, dead time included), and CV2 and LV have known values too.
 
 %!error id=tickgen_cv:badArguments tickgen_cv()
 %!error id=tickgen_cv:badArguments tickgen_cv(1, 1, 1)
