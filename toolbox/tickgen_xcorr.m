@@ -383,8 +383,12 @@ end
 %! expect = sum(ni .* nj) * P;
 %! bound = sum(ni .* nj .* (1 + (ni + nj - 2) * w / T)) * P;
 %! assert(max(abs(c - expect) ./ sqrt(bound)) < 6);
+%! % The normalisations are the counts scaled: by the events of the trains
+%! % I and the width, and by the root of both trains' events.
 %! r = tickgen_xcorr(t, k, 1:2:599, 2:2:600, 0.1, w, 'Trials', 600, 'Normalization', 'rate');
-%! assert(abs(mean(r) - 30) < 1.5);
+%! assert(r, c / (sum(ni) * w), -1e-12);
+%! q = tickgen_xcorr(t, k, 1:2:599, 2:2:600, 0.1, w, 'Trials', 600, 'Normalization', 'coeff');
+%! assert(q, c / sqrt(sum(ni) * sum(nj)), -1e-12);
 
 %!error id=tickgen_xcorr:badArguments tickgen_xcorr({1}, 1)
 %!error id=tickgen_xcorr:badArguments tickgen_xcorr({1}, 1, 1, 1)
