@@ -40,7 +40,7 @@ function h = tickgen_raster(varargin)
 %   tickgen_raster:badProperty; the warning tickgen_raster:trialCount.
 %
 %   Examples:
-%     [t, k] = tickgen_trials(30, 5, 2);             % 30 trials, some empty
+%     [t, k] = tickgen_trials(30, 0.5, 2);           % 30 trials, about 11 empty
 %     tickgen_raster(t, k, 'Trials', 30);            % 30 rows, empty ones too
 %
 %     dt = 1e-3;
