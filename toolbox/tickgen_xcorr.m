@@ -185,7 +185,11 @@ if ~all(use)
 end
 N = numel(t);
 [hi, wide] = reach_ends(k, t, k, t, reach, width);
-c = offset_passes(t, t, (1:N).', hi, weight(k), width, M, true, wide);
+w = weight(k);
+if all(w == 1)
+  w = [];
+end
+c = offset_passes(t, t, (1:N).', hi, w, width, M, true, wide);
 end
 
 function c = cross_counts(t, k, n, I, J, reach, width, M)
@@ -201,7 +205,7 @@ if isempty(ia) || isempty(t)
 end
 ta = t(ia);
 [hi, wide, lo] = reach_ends(k, t, J(pa), ta, reach, width);
-c = offset_passes(t, ta, lo, hi, ones(size(ta)), width, M, false, wide);
+c = offset_passes(t, ta, lo, hi, [], width, M, false, wide);
 end
 
 function [hi, wide, lo] = reach_ends(kb, tb, ka, ta, reach, width)
@@ -212,8 +216,9 @@ function [hi, wide, lo] = reach_ends(kb, tb, ka, ta, reach, width)
 % the keys of TA plus and minus the reach (and a margin for the keys'
 % rounding) are in order too, and HISTC places them among the others.
 % WIDE says the margin may reach past the bin beyond the outer ones.
-t0 = min(min(tb), min(ta));
-S = (max(max(tb), max(ta)) - t0) + 2 * reach + 1;
+% The events TA are some of the events TB.
+t0 = min(tb);
+S = (max(tb) - t0) + 2 * reach + 1;
 keyb = (kb - 1) * S + (tb - t0);
 keya = (ka - 1) * S + (ta - t0);
 last = keyb(end);
@@ -232,9 +237,9 @@ end
 
 function c = offset_passes(tb, ta, lo, hi, w, width, M, both, wide)
 % The lags TB(LO(x) + o) - TA(x), for o = 1 to HI(x) - LO(x), binned with
-% weight W(x) (and their negatives too when BOTH): one pass per offset o
-% over the events still in reach, with no search and no list of the
-% pairs.  Every lag is within the reach and its margin, so its bin is
+% weight W(x) (1 when W is []), and their negatives too when BOTH: one
+% pass per offset o over the events still in reach, with no search and no
+% list of the pairs.  Every lag is within the reach and its margin, so its bin is
 % within one of the outer ones: counted in 2M+3 bins (clamped when WIDE),
 % the two ends dropped.  The bin of -d is that of d mirrored, but for a
 % d on a bin edge (d/WIDTH + 1/2 a whole number), whose mirror is the bin
@@ -246,8 +251,10 @@ x = find(hi > lo);
 pos = lo(x);
 hx = hi(x);
 tx = ta(x);
-wx = w(x);
-ones_only = all(wx == 1);
+ones_only = isempty(w);
+if ~ones_only
+  wx = w(x);
+end
 while ~isempty(pos)   % offsets, not trials: as many as the most events in one reach
   pos = pos + 1;
   y = (tb(pos) - tx) / width + 0.5;
