@@ -206,6 +206,21 @@ for r = 1:reps
   end
   row(end + 1, :) = {'tickgen_xcorr, 5000 pairs', a, 'bsxfun and histc per pair', loop};
   row(end + 1, :) = {'tickgen_xcorr, 5000 pairs', a, 'bsxfun, floor and accumarray per pair', loop2};
+  % The same pairs within +-20 ms: the loop still takes every lag.
+  short = 10;
+  shortedges = ((-short:short + 1) - 0.5) * lagw;
+  tic; sxc = tickgen_xcorr(t, k, 1:2:K, 2:2:K, short * lagw, lagw, 'Trials', K); a = toc;
+  tic;
+  lsxc = zeros(1, 2 * short + 2);
+  for i = 1:2:K
+    dl = bsxfun(@minus, C{i + 1}, C{i}.');
+    lsxc = lsxc + histc(dl(:).', shortedges);
+  end
+  loop = toc;
+  if ~isequal(sxc, lsxc(1:end - 1))
+    error('tickgen_xcorr and the loop disagree on the pairs within 20 ms.');
+  end
+  row(end + 1, :) = {'tickgen_xcorr, 5000 pairs, +-20 ms', a, 'bsxfun and histc per pair', loop};
 
   names = row(:, [1 3]);
   times(r, 1:2 * size(row, 1)) = reshape(cell2mat(row(:, [2 4])).', 1, []);

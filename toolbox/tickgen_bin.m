@@ -73,6 +73,7 @@ function [counts, centres] = tickgen_bin(varargin)
 %     end
 %     [c, centres] = tickgen_bin(trains, 0.025, 2);  % 200-by-80
 %     plot(centres, mean(c, 1) / 0.025);             % PSTH, events per s
+%     % (TICKGEN_RATE(trains, 0.025, 2) gives it, with its standard error)
 %
 %   See also tickgen, tickgen_trials, tickgen_raster, tickgen_rate, tickgen_fano,
 %   histc, accumarray, sparse.
