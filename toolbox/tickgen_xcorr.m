@@ -184,6 +184,9 @@ if ~all(use)
   k = k(use);
 end
 N = numel(t);
+if N < 2
+  return;
+end
 [hi, wide] = reach_ends(k, t, k, t, reach, width);
 w = weight(k);
 if all(w == 1)
@@ -329,6 +332,12 @@ end
 %! [c, lags] = tickgen_xcorr({[], []}, 1, 2, 0.1, 0.03, 'Normalization', 'rate');
 %! assert(lags, [-3 -2 -1 0 1 2 3] * 0.03, 1e-15);
 %! assert(all(isnan(c)));
+%! % Trains with no pair at all.
+%! for tr = {{[], []}, NaN, {0.5, []}, {[], [NaN Inf]}}
+%!   assert(tickgen_xcorr(tr{1}, 0.1, 0.05), [0 0 0 0 0]);
+%! end
+%! assert(tickgen_xcorr({[], 0.5}, 2, 1, 0.1, 0.05), [0 0 0 0 0]);
+%! assert(tickgen_xcorr({0.5, 0.5}, 2, 1, 0.1, 0.05, 'Normalization', 'coeff'), [0 0 1 0 0]);
 %! [c, lags] = tickgen_xcorr({}, 0, 1);
 %! assert(c, 0);
 %! assert(lags, 0);
