@@ -15,15 +15,17 @@ if ~all(keep)
 end
 dk = diff(k);
 d = diff(t);
-if any(dk < 0) || any(dk == 0 & d < 0)
+same = dk == 0;
+d = d(same);
+if any(dk < 0) || any(d < 0)
   [~, order] = sortrows([k, t]);
   t = t(order);
   k = k(order);
   dk = diff(k);
   d = diff(t);
+  same = dk == 0;
+  d = d(same);
 end
-same = dk == 0;
-d = d(same);
 kd = k(2:end);
 kd = kd(same);
 if isempty(d)
