@@ -67,10 +67,7 @@ function [counts, centres] = tickgen_bin(varargin)
 %
 %     dt = 1e-3;
 %     rate = 30 + 25 * sin(2 * pi * (0:1999) * dt);  % 2 s, samples at bin starts
-%     trains = cell(1, 200);
-%     for k = 1:200
-%       trains{k} = tickgen(rate, dt, 'transform');
-%     end
+%     trains = tickgen_trials(200, rate, dt, 'transform');  % 200 calls of tickgen
 %     [c, centres] = tickgen_bin(trains, 0.025, 2);  % 200-by-80
 %     plot(centres, mean(c, 1) / 0.025);             % PSTH, events per s
 %     % (TICKGEN_RATE(trains, 0.025, 2) gives it, with its standard error)

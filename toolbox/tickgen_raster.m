@@ -45,10 +45,7 @@ function h = tickgen_raster(varargin)
 %
 %     dt = 1e-3;
 %     rate = 30 + 25 * sin(2 * pi * (0:1999) * dt);  % 2 s, samples at bin starts
-%     trains = cell(1, 50);
-%     for k = 1:50
-%       trains{k} = tickgen(rate, dt, 'transform');
-%     end
+%     trains = tickgen_trials(50, rate, dt, 'transform');   % 50 calls of tickgen
 %     tickgen_raster(trains, 'Color', [0 0 0.6]);
 %     xlabel('time (s)');
 %     ylabel('trial');
