@@ -4,6 +4,7 @@
  * tickgen lists them.  Callers match both the identifiers and the message
  * texts exactly, so neither may change. */
 #include "arguments.h"
+#include "hostdata.h"
 
 #include <math.h>
 #include <stdint.h>
@@ -71,7 +72,7 @@ void readRequest(SimulationRequest *req, int nargs, const mxArray *args[], size_
   const size_t count = (columns == 1) ? mxGetNumberOfElements(aRate) : mxGetM(aRate);
   if (count > (size_t)INT32_MAX)
     mexErrMsgIdAndTxt("tickgen:tooManySamples", "The rate has too many samples.");
-  req->rate = mxGetPr(aRate);
+  req->rate = realData(aRate);
   req->N = (int32_t)count;
 
   if (req->N == 1) { /* constant rate over (0, T) */

@@ -28,6 +28,7 @@
 #include <stdint.h>
 
 #include "arguments.h"
+#include "hostdata.h"
 #include "mex.h"
 #include "request.h"
 #include "run.h"
@@ -82,7 +83,7 @@ static bool isSeedsOption(const mxArray *a) {
 /* K whole numbers from 0 to 2^32 - 1, in any shape. */
 static const double *readSeeds(const mxArray *a, int32_t K) {
   bool ok = mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetNumberOfElements(a) == (size_t)K;
-  const double *s = ok ? mxGetPr(a) : NULL;
+  const double *s = ok ? realData(a) : NULL;
   for (int32_t k = 0; ok && k < K; k++) ok = s[k] >= 0.0 && s[k] < SEED_BOUND && s[k] == floor(s[k]);
   if (!ok)
     mexErrMsgIdAndTxt("tickgen_trials:badSeeds",
@@ -198,7 +199,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     countWork(&clock, 1);
     if (req.N > 0) {
       if (seed != NULL) {
-        mxGetPr(seed)[0] = e.seeds[k];
+        realData(seed)[0] = e.seeds[k];
         (void)mexCallMATLAB(0, NULL, 1, &seed, "rng");
       }
       startPooledRun(&pool, &store, &batch, &e.plans[(e.columns > 1) ? k : 0]);

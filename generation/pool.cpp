@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "hostdata.h"
 #include "run.h"
 
 /* Numbers a request asks for beyond the batch being served, at most: it
@@ -11,7 +12,7 @@ static const int32_t POOL_NUMBERS = 1 << 20;
 
 void openPool(UniformPool *p, int64_t laterFirst, PollClock *clock) {
   p->source.SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
-  mxGetPr(p->source.SizeVector)[0] = 1.0;
+  realData(p->source.SizeVector)[0] = 1.0;
   p->source.batch = NULL;
   p->source.U = NULL;
   p->source.pos = 0;

@@ -2,6 +2,7 @@
  * random numbers, and the hand-over of the store as the call's result, or
  * as part of the results of many runs. */
 #include "run.h"
+#include "hostdata.h"
 
 #include <float.h>
 #include <math.h>
@@ -57,10 +58,10 @@ static void fetchBatch(UniformBatch *b, int32_t K) {
   const int status = mexCallMATLAB(1, out, 1, in, "rand");
   b->batch = out[0];
   if (status != 0 || out[0] == NULL || !mxIsDouble(out[0]) || mxIsComplex(out[0]) || mxIsSparse(out[0]) ||
-      mxGetNumberOfElements(out[0]) != (size_t)K || mxGetPr(out[0]) == NULL)
+      mxGetNumberOfElements(out[0]) != (size_t)K || realData(out[0]) == NULL)
     mexErrMsgIdAndTxt("tickgen:badRandResult",
                       "The host function rand must return a real double array of the requested size.");
-  b->U = mxGetPr(out[0]);
+  b->U = realData(out[0]);
   b->count = K;
   b->pos = 0;
 }
@@ -96,7 +97,7 @@ void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
   s->Nout = 0;
 
   b->SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
-  double *size = mxGetPr(b->SizeVector);
+  double *size = realData(b->SizeVector);
   size[0] = 1.0;
   size[1] = (double)plan.first;
   b->batch = NULL;
@@ -135,7 +136,7 @@ void refillBatch(UniformBatch *b, int32_t K) {
     servePooledBatch(b->pool, b, K);
     return;
   }
-  mxGetPr(b->SizeVector)[1] = (double)K;
+  realData(b->SizeVector)[1] = (double)K;
   mxDestroyArray(b->batch);
   b->batch = NULL;
   fetchBatch(b, K);
@@ -189,9 +190,9 @@ void handOverResult(EventStore *s, UniformBatch *b, mxArray **result) {
 
   /* A 1x1 shell whose own data is replaced by the store's block: no copy. */
   *result = mxCreateDoubleMatrix(1, 1, mxREAL);
-  mxFree(mxGetPr(*result));
+  mxFree(realData(*result));
   mxSetN(*result, (mwSize)s->Nout);
-  mxSetPr(*result, s->times);
+  setRealData(*result, s->times);
 }
 
 void copyResult(const EventStore *s, mxArray **result) {
@@ -200,7 +201,7 @@ void copyResult(const EventStore *s, mxArray **result) {
     return;
   }
   *result = mxCreateDoubleMatrix(1, (mwSize)s->Nout, mxREAL);
-  memcpy(mxGetPr(*result), s->times, (size_t)s->Nout * sizeof(double));
+  memcpy(realData(*result), s->times, (size_t)s->Nout * sizeof(double));
 }
 
 /* Slots for n more events: whatever size_t can count of both blocks. */
@@ -252,9 +253,9 @@ static mxArray *flatColumn(double *block, size_t count) {
   double *exact = (double *)mxRealloc(block, count * sizeof(double));
   if (exact != NULL) block = exact;
   mxArray *column = mxCreateDoubleMatrix(1, 1, mxREAL);
-  mxFree(mxGetPr(column));
+  mxFree(realData(column));
   mxSetM(column, (mwSize)count);
-  mxSetPr(column, block);
+  setRealData(column, block);
   return column;
 }
 
