@@ -6,6 +6,10 @@
 #   -DNM=nm -DAPI=separate|interleaved -DMODULE=<modules>
 #       each module calls the data functions of its API and none of the
 #       other's
+#   -DOCTAVE=octave-cli -DSOURCE_DIR=<top of the sources>
+#       the modules, .mex files in one folder, are first written afresh by
+#       build_tickgen into that folder, with '-R2018a' for the interleaved
+#       API and '-R2017b' for the separate one
 if(CXX)
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/complex_api)
   file(MAKE_DIRECTORY ${scratch})
@@ -33,6 +37,25 @@ if(CXX)
     endforeach()
   endforeach()
   message(STATUS "each complex API compiles its own calls only")
+endif()
+
+if(NM AND OCTAVE)
+  list(GET MODULE 0 first)
+  get_filename_component(dir ${first} DIRECTORY)
+  file(REMOVE_RECURSE ${dir})
+  set(option -R2017b)
+  if(API STREQUAL "interleaved")
+    set(option -R2018a)
+  endif()
+  execute_process(
+    COMMAND ${OCTAVE} --no-history --no-init-file --quiet
+            --eval "addpath('${SOURCE_DIR}/toolbox'); build_tickgen('${dir}', '${option}')"
+    RESULT_VARIABLE rc)
+  foreach(module ${MODULE})
+    if(NOT rc EQUAL 0 OR NOT EXISTS ${module})
+      message(FATAL_ERROR "build_tickgen did not write ${module}")
+    endif()
+  endforeach()
 endif()
 
 if(NM)
