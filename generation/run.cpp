@@ -50,7 +50,7 @@ double meanPositiveRateDouble(const double *rate, int32_t N) {
 /* Asks "rand" for b->SizeVector's numbers and checks that K came back: a
  * user's own rand may return anything.  The host's rand cannot be
  * interrupted, so the work is counted first: a long batch is preceded by
- * a poll once the countdown has run out. */
+ * a poll once the countdown has run out, and followed by one. */
 static void fetchBatch(UniformBatch *b, int32_t K) {
   countWork(b->clock, K);
   mxArray *out[1] = {NULL};
@@ -64,6 +64,10 @@ static void fetchBatch(UniformBatch *b, int32_t K) {
   b->U = realData(out[0]);
   b->count = K;
   b->pos = 0;
+  /* The host could not act on an interrupt while it made the batch: after
+   * a batch of a poll period or more it may, before the module's own work
+   * goes on. */
+  if (K >= POLL_PERIOD) pollHost(b->clock);
 }
 
 void planStore(StorePlan *plan, const SimulationRequest *req) {
@@ -93,7 +97,11 @@ void setupRun(EventStore *s, UniformBatch *b, const SimulationRequest *req) {
   s->meanRate = plan.meanRate;
   s->NoutMax = plan.NoutMax;
   s->slots = plan.NoutMax;
-  s->times = (double *)mxCalloc((size_t)s->NoutMax, sizeof(double));
+  /* Not zeroed: every slot is written before it is read.  A host that
+   * zero-fills the block (Octave's mxCalloc does) would spend, on a large
+   * store, time no interrupt can end before the first poll; unwritten, its
+   * pages are touched as the method writes them, between polls. */
+  s->times = (double *)mxMalloc((size_t)s->NoutMax * sizeof(double));
   s->Nout = 0;
 
   b->SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
