@@ -25,8 +25,9 @@ cmake --build "$dir" -j "$jobs" --target module_tests unit_tests sweep_tests tic
 
 # The statistics, packaging and tool checks do not run here: they exercise
 # no memory handling that the host suite does not; nor do the Octave ones.
-# Every module's export check runs (<id>_exports_only_mexFunction).
+# Every module's export check runs (<id>_exports_only_mexFunction), and the
+# module tests run over the modules of both complex APIs (interleaved.*).
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE statistics -E '^octave_' \
-  -R '^(Gateway|Run|Poll|Host|Capacity|Homogeneous|Approx|Rescaling|Methods|Trials|TrialsPoll|TrialsErrors|Modules)\.|^(failure_sweep|fuzz_bounded|fuzz_trials_bounded|cli_reproducible|[a-z0-9_]*module_exports_only_mexFunction)$'
+  -R '^(interleaved\.)?(Gateway|Run|Poll|Host|Capacity|Homogeneous|Approx|Rescaling|Methods|Trials|TrialsPoll|TrialsErrors|Modules)\.|^(failure_sweep|fuzz_bounded|fuzz_trials_bounded|cli_reproducible|[a-z0-9_]*module_exports_only_mexFunction)$'
