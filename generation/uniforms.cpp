@@ -40,6 +40,10 @@ void fetchUniforms(UniformBatch *b, int32_t K) {
   b->U = realData(out[0]);
   b->count = K;
   b->pos = 0;
+  /* The host could not act on an interrupt while it made the batch: after
+   * a batch of a poll period or more it may, before the module's own work
+   * goes on. */
+  if (K >= POLL_PERIOD) pollHost(b->clock);
 }
 
 void closeBatch(UniformBatch *b) {
