@@ -20,7 +20,7 @@ link="-fsanitize=address,undefined"
 cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTICKGEN_FUZZ=ON -DTICKGEN_WERROR=OFF "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
   "-DCMAKE_EXE_LINKER_FLAGS=$link" "-DCMAKE_SHARED_LINKER_FLAGS=$link" "-DCMAKE_MODULE_LINKER_FLAGS=$link"
-cmake --build "$dir" -j "$jobs" --target module_tests unit_tests sweep_tests tickgen_cli tickgen_fuzz tickgen_trials_fuzz
+cmake --build "$dir" -j "$jobs" --target module_tests interleaved_module_tests unit_tests sweep_tests tickgen_cli tickgen_fuzz tickgen_trials_fuzz
 [ "$what" = build ] && exit 0
 
 # The statistics, packaging and tool checks do not run here: they exercise
