@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "hostdata.h"
 #include "messages.h"
 #include "methods.h"
 
@@ -59,7 +60,7 @@ void readRequest(SimulationRequest *req, int nargs, const mxArray *args[], size_
     failWith(FAIL_BAD_RATE);
   const size_t count = (columns == 1) ? mxGetNumberOfElements(aRate) : mxGetM(aRate);
   if (count > (size_t)INT32_MAX) failWith(FAIL_TOO_MANY_SAMPLES);
-  req->rate = mxGetPr(aRate);
+  req->rate = realData(aRate);
   req->N = (int32_t)count;
 
   if (req->N == 1) { /* constant rate over (0, T) */

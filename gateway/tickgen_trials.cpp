@@ -30,6 +30,7 @@
 
 #include "arguments.h"
 #include "ensemble.h"
+#include "hostdata.h"
 #include "methods.h"
 #include "mex.h"
 #include "pool.h"
@@ -70,7 +71,7 @@ static bool isSeedsOption(const mxArray *a) {
 /* K whole numbers from 0 to 2^32 - 1, in any shape. */
 static const double *readSeeds(const mxArray *a, int32_t K) {
   bool ok = mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetNumberOfElements(a) == (size_t)K;
-  const double *s = ok ? mxGetPr(a) : NULL;
+  const double *s = ok ? realData(a) : NULL;
   for (int32_t k = 0; ok && k < K; k++) ok = s[k] >= 0.0 && s[k] < SEED_BOUND && s[k] == floor(s[k]);
   if (!ok)
     mexErrMsgIdAndTxt("tickgen_trials:badSeeds",
@@ -150,7 +151,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   for (int32_t k = 0; k < e.K; k++) {
     countWork(&clock, 1);
     if (seed != NULL) { /* only when the trials draw */
-      mxGetPr(seed)[0] = e.seeds[k];
+      realData(seed)[0] = e.seeds[k];
       (void)mexCallMATLAB(0, NULL, 1, &seed, "rng");
     }
     runTrial(&e, k, &pool, &store, &batch);

@@ -454,4 +454,16 @@ void mxSetPr(mxArray *a, double *pr) {
   if (call && call->blocks.erase(pr)) a->adopted = true;
 }
 
+// The interleaved API's calls for a real double array: there they are
+// mxGetPr and mxSetPr.
+mxDouble *mxGetDoubles(const mxArray *a) {
+  return a->cls == mxDOUBLE_CLASS && !a->complex && !a->sparse ? static_cast<double *>(a->re) : nullptr;
+}
+
+int mxSetDoubles(mxArray *a, mxDouble *data) {
+  if (a->cls != mxDOUBLE_CLASS || a->complex || a->sparse) return 0;
+  mxSetPr(a, data);
+  return 1;
+}
+
 }  // extern "C"

@@ -98,6 +98,21 @@ end
 rand('state', 9);
 b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
 rmpath(out);
+check(isequal(a, b), 'the modules from build_tickgen give the same times');
+% The same with the interleaved complex API.
+clear(modules{:});
+evalc('build_tickgen(out, ''-R2018a'')');
+addpath(out, '-begin');
+rand('state', 9);
+b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
+rmpath(out);
+check(isequal(a, b), 'the modules from build_tickgen(OUTDIR, ''-R2018a'') give the same times');
+try
+  build_tickgen(out, '-R2019');
+  check(false, 'build_tickgen refuses an unknown option');
+catch err
+  check(strcmp(err.identifier, 'build_tickgen:badArgument'), 'build_tickgen: %s', err.identifier);
+end
 rmpath(fullfile(root, 'toolbox'));
 check(isequal(a, b), 'the modules from build_tickgen give the same times');
 clear(modules{:});
