@@ -81,6 +81,8 @@ bool mxIsEmpty(const mxArray *a);
 size_t mxGetM(const mxArray *a);
 size_t mxGetN(const mxArray *a);
 size_t mxGetNumberOfElements(const mxArray *a);
+/* 2: the stand-in's arrays are all m-by-n. */
+mwSize mxGetNumberOfDimensions(const mxArray *a);
 size_t mxGetElementSize(const mxArray *a);
 double *mxGetPr(const mxArray *a);
 double *mxGetPi(const mxArray *a);
