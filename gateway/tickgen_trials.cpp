@@ -22,13 +22,14 @@
  * generator state is saved first and put back by a guard object from
  * "tickgen_rng_guard", which the host destroys when the call ends, by an
  * error or not. */
-#include <ctype.h>
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "arguments.h"
 #include "mex.h"
+#include "options.h"
 #include "request.h"
 #include "run.h"
 
@@ -59,40 +60,108 @@ struct Ensemble {
 #pragma GCC visibility pop
 #endif
 
+/* Whether a is one real number of any numeric class (logical and char
+ * are not numbers here). */
+static bool isRealNumericScalar(const mxArray *a) {
+  return mxIsNumeric(a) && !mxIsComplex(a) && mxGetNumberOfElements(a) == 1;
+}
+
 static int32_t readTrialCount(const mxArray *a) {
-  const double K = isRealDoubleScalar(a) ? mxGetScalar(a) : -1.0;
+  const double K = isRealNumericScalar(a) ? mxGetScalar(a) : -1.0;
   if (!(K >= 0.0 && K < TRIAL_BOUND) || K != floor(K))
     mexErrMsgIdAndTxt("tickgen_trials:badTrialCount",
                       "The number of trials must be an integer scalar from 0 to 2^31 - 1.");
   return (int32_t)K;
 }
 
-/* Whether a is the option name 'Seeds', in any case. */
-static bool isSeedsOption(const mxArray *a) {
-  static const char name[] = "seeds";
-  char text[sizeof name];
-  if (!mxIsChar(a) || mxGetNumberOfElements(a) != sizeof name - 1 ||
-      mxGetString(a, text, (mwSize)sizeof text) != 0)
-    return false;
-  for (size_t i = 0; i + 1 < sizeof name; i++)
-    if (tolower((unsigned char)text[i]) != name[i]) return false;
-  return true;
+/* Element k of a real numeric array, as a double. */
+static double numberAt(const mxArray *a, size_t k) {
+  const void *p = mxGetData(a);
+  switch (mxGetClassID(a)) {
+    case mxDOUBLE_CLASS: return ((const double *)p)[k];
+    case mxSINGLE_CLASS: return (double)((const float *)p)[k];
+    case mxINT8_CLASS: return (double)((const int8_t *)p)[k];
+    case mxUINT8_CLASS: return (double)((const uint8_t *)p)[k];
+    case mxINT16_CLASS: return (double)((const int16_t *)p)[k];
+    case mxUINT16_CLASS: return (double)((const uint16_t *)p)[k];
+    case mxINT32_CLASS: return (double)((const int32_t *)p)[k];
+    case mxUINT32_CLASS: return (double)((const uint32_t *)p)[k];
+    case mxINT64_CLASS: return (double)((const int64_t *)p)[k];
+    case mxUINT64_CLASS: return (double)((const uint64_t *)p)[k];
+    default: return -1.0;
+  }
 }
 
-/* K whole numbers from 0 to 2^32 - 1, in any shape. */
-static const double *readSeeds(const mxArray *a, int32_t K) {
-  bool ok = mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetNumberOfElements(a) == (size_t)K;
-  const double *s = ok ? mxGetPr(a) : NULL;
-  for (int32_t k = 0; ok && k < K; k++) ok = s[k] >= 0.0 && s[k] < SEED_BOUND && s[k] == floor(s[k]);
+/* K whole numbers from 0 to 2^32 - 1 of any real numeric class, in any
+ * shape, as doubles: the argument's own data for a double array, else a
+ * host block (*copy, which the caller frees). */
+static const double *readSeeds(const mxArray *a, int32_t K, double **copy) {
+  *copy = NULL;
+  bool ok = mxIsNumeric(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetNumberOfElements(a) == (size_t)K;
+  for (int32_t k = 0; ok && k < K; k++) {
+    const double s = numberAt(a, (size_t)k);
+    ok = s >= 0.0 && s < SEED_BOUND && s == floor(s);
+  }
   if (!ok)
     mexErrMsgIdAndTxt("tickgen_trials:badSeeds",
                       "The seeds must be one integer from 0 to 2^32 - 1 for each trial.");
-  return s;
+  if (mxIsDouble(a)) return mxGetPr(a);
+  *copy = (double *)mxMalloc(((size_t)K + 1) * sizeof(double));
+  for (int32_t k = 0; k < K; k++) (*copy)[k] = numberAt(a, (size_t)k);
+  return *copy;
+}
+
+/* The value of 'PerTrial': one logical or real number, true (non-zero) or
+ * false. */
+static bool readPerTrial(const mxArray *a) {
+  if ((!mxIsNumeric(a) && !mxIsLogical(a)) || mxIsComplex(a) || mxGetNumberOfElements(a) != 1 ||
+      isnan(mxGetScalar(a)))
+    mexErrMsgIdAndTxt("tickgen_trials:badPerTrial", "The value of the option 'PerTrial' must be true or false.");
+  return mxGetScalar(a) != 0.0;
+}
+
+/* The options, after tickgen's arguments. */
+enum { OPT_SEEDS = 0, OPT_PER_TRIAL, OPT_COUNT };
+static const OptionName OPTION_NAMES[] = {{"Seeds", OPT_SEEDS}, {"PerTrial", OPT_PER_TRIAL}};
+static const char *const METHOD_NAMES[] = {"approx", "transform", "integ&fire"};
+static const OptionTable OPTIONS = {"tickgen_trials", "tickgen's arguments", OPTION_NAMES, 2, METHOD_NAMES, 3};
+
+/* Where the options begin among tickgen's arguments args[0..nargs): at the
+ * first text after the rate that names or comes near an option (in the
+ * places of T and of the method, where other text is tickgen's to check),
+ * or at any text after the method.  nargs when there is none. */
+static int optionStart(int nargs, const mxArray *args[]) {
+  for (int p = 1; p < nargs; p++) {
+    const mxArray *a = args[p];
+    if (!mxIsChar(a) && !mxIsClass(a, "string")) continue;
+    if (p >= 3 || nearOption(&OPTIONS, a)) return p;
+  }
+  return nargs;
 }
 
 /* A rate of at least 2 rows and 2 columns: one rate per trial. */
 static bool isRateMatrix(const mxArray *a) {
   return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetM(a) >= 2 && mxGetN(a) >= 2;
+}
+
+/* A rate of more than two dimensions: neither a vector nor one column per
+ * trial, refused with tickgen's message for a rate it cannot read. */
+static void refuseArrayRate(const mxArray *a) {
+  if (mxGetNumberOfDimensions(a) > 2)
+    mexErrMsgIdAndTxt("tickgen:badRate", "The first argument must be a real, double-precision scalar or vector.");
+}
+
+/* With 'PerTrial': the K numbers of a real double vector as a 1xK row, one
+ * constant rate per trial (a new array, or NULL when the argument is that
+ * row already or is no double array, which tickgen's checks then refuse). */
+static mxArray *perTrialRates(const mxArray *a, int32_t K) {
+  if (mxGetNumberOfElements(a) != (size_t)K || (mxGetM(a) != 1 && mxGetN(a) != 1))
+    mexErrMsgIdAndTxt("tickgen_trials:perTrialRates",
+                      "With 'PerTrial', the rate must be a vector of one rate for each trial.");
+  if (!mxIsDouble(a) || mxIsComplex(a) || mxIsSparse(a) || mxGetM(a) == 1) return NULL;
+  mxArray *row = mxCreateDoubleMatrix(1, (mwSize)K, mxREAL);
+  memcpy(mxGetPr(row), mxGetPr(a), (size_t)K * sizeof(double));
+  return row;
 }
 
 /* Trial k's request: column k of a rate matrix, else the shared rate. */
@@ -123,20 +192,103 @@ static void planTrials(Ensemble *e) {
   }
 }
 
-/* Saves the caller's generator state and returns the guard that puts it
+/* How the trials seed the host's generator, and what puts the caller's
+ * state back.  Held by the entry function for the call. */
+struct Seeding {
+  bool octave;     /* Octave: rand("state", s) seeds rand alone, as rng(s) seeds it; else rng(s) */
+  mxArray *word;   /* Octave: the char array "state"; NULL otherwise */
+  mxArray *seed;   /* 1x1 double: the next trial's seed */
+  mxArray *guard;  /* from tickgen_rng_guard: puts the caller's state back when destroyed */
+};
+
+/* The result of a one-output host call with `nrhs` arguments, or NULL. */
+static mxArray *callHost(const char *fn, int nrhs, mxArray *in[]) {
+  mxArray *out[1] = {NULL};
+  if (mexCallMATLAB(1, out, nrhs, in, fn) != 0) return NULL;
+  return out[0];
+}
+
+/* exist(name, type) in the host. */
+static double hostExists(const char *name, const char *type) {
+  mxArray *in[2] = {mxCreateString(name), mxCreateString(type)};
+  mxArray *out = callHost("exist", 2, in);
+  const double found = (out != NULL && isRealDoubleScalar(out)) ? mxGetScalar(out) : 0.0;
+  mxDestroyArray(out);
+  mxDestroyArray(in[0]);
+  mxDestroyArray(in[1]);
+  return found;
+}
+
+static void refuseGuard(void) {
+  mexErrMsgIdAndTxt("tickgen_trials:badRngGuard",
+                    "The function tickgen_rng_guard must return an onCleanup object that puts the saved "
+                    "generator state back.");
+}
+
+/* One number from the host's rand, checked as every batch is. */
+static double drawOne(void) {
+  mxArray *in[1] = {mxCreateDoubleMatrix(1, 2, mxREAL)};
+  mxGetPr(in[0])[0] = 1.0;
+  mxGetPr(in[0])[1] = 1.0;
+  mxArray *out = callHost("rand", 1, in);
+  if (out == NULL || !mxIsDouble(out) || mxIsComplex(out) || mxIsSparse(out) || mxGetNumberOfElements(out) != 1 ||
+      mxGetPr(out) == NULL)
+    mexErrMsgIdAndTxt("tickgen:badRandResult",
+                      "The host function rand must return a real double array of the requested size.");
+  const double u = mxGetPr(out)[0];
+  mxDestroyArray(out);
+  mxDestroyArray(in[0]);
+  return u;
+}
+
+/* Saves the caller's generator state and holds the guard that puts it
  * back when the host destroys it: at the end of the call, by an error or
- * not, or when the call destroys it itself. */
-static mxArray *guardGenerator(void) {
-  mxArray *saved[1] = {NULL};
-  mxArray *guard[1] = {NULL};
-  if (mexCallMATLAB(1, saved, 0, NULL, "rng") == 0 && saved[0] != NULL)
-    (void)mexCallMATLAB(1, guard, 1, saved, "tickgen_rng_guard");
-  if (guard[0] == NULL)
+ * not, or when the call destroys it itself.  In Octave, where rng(s) is
+ * rand("state", s) and randn("state", s) in an m-file, the trials seed
+ * rand alone through the builtin, and only rand's state is saved; in any
+ * other host through rng.  Before any trial runs, the guard is checked:
+ * tickgen_rng_guard must be there, return an onCleanup object, and a
+ * second guard of the same state, destroyed after one number is drawn,
+ * must bring back that number. */
+static void openSeeding(Seeding *g) {
+  g->octave = hostExists("OCTAVE_VERSION", "builtin") == 5.0;
+  if (hostExists("tickgen_rng_guard", "file") == 0.0)
+    mexErrMsgIdAndTxt("tickgen_trials:noRngGuard",
+                      "Seeded trials need the function tickgen_rng_guard on the path, beside tickgen_trials.");
+  g->word = g->octave ? mxCreateString("state") : NULL;
+  mxArray *saved = g->octave ? callHost("rand", 1, &g->word) : callHost("rng", 0, NULL);
+  if (saved == NULL)
     mexErrMsgIdAndTxt(
         "tickgen_trials:badRngResult",
         "The host functions rng and tickgen_rng_guard must return the generator state and its guard.");
-  mxDestroyArray(saved[0]);
-  return guard[0];
+  g->guard = callHost("tickgen_rng_guard", 1, &saved);
+  mxArray *probe = callHost("tickgen_rng_guard", 1, &saved);
+  if (g->guard == NULL || probe == NULL || !mxIsClass(g->guard, "onCleanup") || !mxIsClass(probe, "onCleanup"))
+    refuseGuard();
+  const double first = drawOne();
+  mxDestroyArray(probe); /* puts the saved state back */
+  if (drawOne() != first) refuseGuard();
+  mxDestroyArray(saved);
+  g->seed = mxCreateDoubleMatrix(1, 1, mxREAL);
+}
+
+/* Seeds the host's generator for the next trial. */
+static void seedTrial(Seeding *g, double seed) {
+  mxGetPr(g->seed)[0] = seed;
+  mxArray *in[2] = {g->word, g->seed};
+  if (g->octave)
+    (void)mexCallMATLAB(0, NULL, 2, in, "rand");
+  else
+    (void)mexCallMATLAB(0, NULL, 1, &in[1], "rng");
+}
+
+/* Releases the seeding's arrays; destroying the guard puts the caller's
+ * state back. */
+static void closeSeeding(Seeding *g) {
+  mxDestroyArray(g->seed);
+  mxDestroyArray(g->word);
+  mxDestroyArray(g->guard);
+  g->seed = g->word = g->guard = NULL;
 }
 
 static void simulate(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
@@ -155,17 +307,37 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   if (nlhs > 2) mexErrMsgIdAndTxt("tickgen_trials:outputCount", "Requires at most two output arguments.");
   if (nrhs < 3) mexErrMsgIdAndTxt("tickgen_trials:argumentCount", "Requires at least three input arguments.");
   e.K = readTrialCount(prhs[IN_TRIALS]);
+  const mxArray **tickgenArgs = prhs + IN_TICKGEN;
   int nargs = nrhs - IN_TICKGEN;
-  if (nrhs >= 5 && isSeedsOption(prhs[nrhs - 2])) {
-    e.seeds = readSeeds(prhs[nrhs - 1], e.K);
-    nargs -= 2;
-  }
-  if (isRateMatrix(prhs[IN_TICKGEN])) {
-    if (mxGetN(prhs[IN_TICKGEN]) != (size_t)e.K)
+  const int first = optionStart(nargs, tickgenArgs);
+  if (first < 2 && first < nargs) refuseMisplacedOption(&OPTIONS, tickgenArgs[first]);
+  const mxArray *options[OPT_COUNT] = {NULL, NULL};
+  readOptions(&OPTIONS, nargs - first, tickgenArgs + first, IN_TICKGEN + first + 1, options);
+  nargs = first;
+  double *seedCopy = NULL; /* the seeds as doubles when given in another class */
+  if (options[OPT_SEEDS] != NULL) e.seeds = readSeeds(options[OPT_SEEDS], e.K, &seedCopy);
+  const bool perTrial = options[OPT_PER_TRIAL] != NULL && readPerTrial(options[OPT_PER_TRIAL]);
+  const mxArray *rate = tickgenArgs[0];
+  refuseArrayRate(rate);
+  mxArray *rateRow = NULL; /* with 'PerTrial': a column of rates as a row */
+  if (perTrial) {
+    rateRow = perTrialRates(rate, e.K);
+    if (rateRow != NULL) rate = rateRow;
+    if (e.K >= 2) e.columns = (size_t)e.K; /* trial k reads the rate at k: a matrix of one row */
+  } else if (isRateMatrix(rate)) {
+    if (mxGetN(rate) != (size_t)e.K)
       mexErrMsgIdAndTxt("tickgen_trials:rateColumns", "The rate matrix must have one column per trial.");
     e.columns = (size_t)e.K;
   }
-  readRequest(&e.req, nargs, prhs + IN_TICKGEN, e.columns);
+  const mxArray *request[3] = {rate, (nargs > 1) ? tickgenArgs[1] : NULL, (nargs > 2) ? tickgenArgs[2] : NULL};
+  readRequest(&e.req, nargs, request, e.columns);
+  /* One sample per trial and no method is a sampled rate that may have
+   * been meant as one constant rate per trial. */
+  if (options[OPT_PER_TRIAL] == NULL && e.columns == 1 && e.K >= 2 && e.req.N == e.K && nargs == 2)
+    mexWarnMsgIdAndTxt("tickgen_trials:ambiguousRate",
+                       "The rate holds one sample per trial and is read as one rate sampled every dt for "
+                       "every trial; give 'PerTrial', true for one constant rate per trial, or name the "
+                       "method.");
   planTrials(&e);
 
   /* ---- Run the trials --------------------------------------------------- */
@@ -176,12 +348,9 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     openFlat(&events, e.expected);
   else
     cells = mxCreateCellMatrix((mwSize)e.K, 1);
-  mxArray *guard = NULL;
-  mxArray *seed = NULL;
-  if (e.seeds != NULL && e.K > 0 && e.req.N > 0) {
-    guard = guardGenerator();
-    seed = mxCreateDoubleMatrix(1, 1, mxREAL);
-  }
+  Seeding seeding = {false, NULL, NULL, NULL};
+  const bool seeded = e.seeds != NULL && e.K > 0 && e.req.N > 0;
+  if (seeded) openSeeding(&seeding);
 
   /* Without seeds the pool may fetch the numbers of many trials at once;
    * with them, each trial's requests are its own, after its seed.  One
@@ -197,10 +366,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     store.Nout = 0;
     countWork(&clock, 1);
     if (req.N > 0) {
-      if (seed != NULL) {
-        mxGetPr(seed)[0] = e.seeds[k];
-        (void)mexCallMATLAB(0, NULL, 1, &seed, "rng");
-      }
+      if (seeded) seedTrial(&seeding, e.seeds[k]);
       startPooledRun(&pool, &store, &batch, &e.plans[(e.columns > 1) ? k : 0]);
       simulate(&req, &store, &batch);
       /* Every number of the trial's batches, as the trial's own tickgen
@@ -219,8 +385,9 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   closePool(&pool);
   mxFree(store.times);
   mxFree(e.plans);
-  mxDestroyArray(seed);
-  mxDestroyArray(guard); /* puts the caller's generator state back */
+  mxFree(seedCopy);
+  mxDestroyArray(rateRow);
+  if (seeded) closeSeeding(&seeding); /* puts the caller's generator state back */
 
   if (flat)
     handOverFlat(&events, &plhs[OUT_TIMES], &plhs[OUT_TRIAL_OF]);

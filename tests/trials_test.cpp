@@ -290,8 +290,12 @@ TEST(Trials, SeededTrialsAreTheSeededCallsAndTheCallersStreamComesBack) {
       host::CallResult r = support::run(support::tickgenTrials(), s, e.trialsArgs(std::move(extra)), nlhs);
       ASSERT_TRUE(r.ok) << r.error;
       if (nlhs == 1) EXPECT_EQ(support::trains(r.outputs[0].get()), loop.trains);
-      // Each trial asks for its own batches, exactly as the seeded call does.
-      EXPECT_EQ(r.randSizes, loop.requests);
+      // Two numbers check the guard (both put back); then each trial asks
+      // for its own batches, exactly as the seeded call does.
+      Sizes expected;
+      if (!loop.requests.empty()) expected = {{1, 1}, {1, 1}};
+      expected.insert(expected.end(), loop.requests.begin(), loop.requests.end());
+      EXPECT_EQ(r.randSizes, expected);
       EXPECT_EQ(support::nextNumbers(s, 8), callers) << "the caller's stream was not put back";
     }
   }
