@@ -241,21 +241,36 @@ static double drawOne(void) {
   return u;
 }
 
+/* Whether the saved state and the host's rand("state") now are the same
+ * numeric array, element for element (Octave's state: a uint32 column). */
+static bool sameState(const mxArray *saved, const mxArray *now) {
+  if (now == NULL || !mxIsNumeric(saved) || mxGetClassID(now) != mxGetClassID(saved) || mxIsComplex(now) ||
+      mxGetNumberOfElements(now) != mxGetNumberOfElements(saved))
+    return false;
+  const size_t bytes = mxGetNumberOfElements(saved) * mxGetElementSize(saved);
+  return bytes == 0 || memcmp(mxGetData(now), mxGetData(saved), bytes) == 0;
+}
+
+static void seedTrial(Seeding *g, double seed);
+
 /* Saves the caller's generator state and holds the guard that puts it
  * back when the host destroys it: at the end of the call, by an error or
  * not, or when the call destroys it itself.  In Octave, where rng(s) is
  * rand("state", s) and randn("state", s) in an m-file, the trials seed
  * rand alone through the builtin, and only rand's state is saved; in any
  * other host through rng.  Before any trial runs, the guard is checked:
- * tickgen_rng_guard must be there, return an onCleanup object, and a
- * second guard of the same state, destroyed after one number is drawn,
- * must bring back that number. */
-static void openSeeding(Seeding *g) {
+ * tickgen_rng_guard must be there and return an onCleanup object, and a
+ * second guard of the same state, destroyed once the generator has moved
+ * on, must put that state back: in Octave, after the first trial's seed,
+ * rand("state") is the saved state again; elsewhere, after one number is
+ * drawn, the next is that number again.  `first` is the first trial's seed. */
+static void openSeeding(Seeding *g, double first) {
   g->octave = hostExists("OCTAVE_VERSION", "builtin") == 5.0;
   if (hostExists("tickgen_rng_guard", "file") == 0.0)
     mexErrMsgIdAndTxt("tickgen_trials:noRngGuard",
                       "Seeded trials need the function tickgen_rng_guard on the path, beside tickgen_trials.");
   g->word = g->octave ? mxCreateString("state") : NULL;
+  g->seed = mxCreateDoubleMatrix(1, 1, mxREAL);
   mxArray *saved = g->octave ? callHost("rand", 1, &g->word) : callHost("rng", 0, NULL);
   if (saved == NULL)
     mexErrMsgIdAndTxt(
@@ -265,11 +280,18 @@ static void openSeeding(Seeding *g) {
   mxArray *probe = callHost("tickgen_rng_guard", 1, &saved);
   if (g->guard == NULL || probe == NULL || !mxIsClass(g->guard, "onCleanup") || !mxIsClass(probe, "onCleanup"))
     refuseGuard();
-  const double first = drawOne();
-  mxDestroyArray(probe); /* puts the saved state back */
-  if (drawOne() != first) refuseGuard();
+  if (g->octave) {
+    seedTrial(g, first);
+    mxDestroyArray(probe); /* puts the saved state back */
+    mxArray *now = callHost("rand", 1, &g->word);
+    if (!sameState(saved, now)) refuseGuard();
+    mxDestroyArray(now);
+  } else {
+    const double u = drawOne();
+    mxDestroyArray(probe);
+    if (drawOne() != u) refuseGuard();
+  }
   mxDestroyArray(saved);
-  g->seed = mxCreateDoubleMatrix(1, 1, mxREAL);
 }
 
 /* Seeds the host's generator for the next trial. */
@@ -350,7 +372,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     cells = mxCreateCellMatrix((mwSize)e.K, 1);
   Seeding seeding = {false, NULL, NULL, NULL};
   const bool seeded = e.seeds != NULL && e.K > 0 && e.req.N > 0;
-  if (seeded) openSeeding(&seeding);
+  if (seeded) openSeeding(&seeding, e.seeds[0]);
 
   /* Without seeds the pool may fetch the numbers of many trials at once;
    * with them, each trial's requests are its own, after its seed.  One
