@@ -58,6 +58,11 @@ static Method readMethod(const mxArray *a) {
   return method;
 }
 
+void refuseArrayRate(const mxArray *rate) {
+  if (mxGetNumberOfDimensions(rate) > 2)
+    mexErrMsgIdAndTxt("tickgen:badRate", "The first argument must be a real, double-precision scalar or vector.");
+}
+
 void readRequest(SimulationRequest *req, int nargs, const mxArray *args[], size_t columns) {
   if (nargs < 2 || nargs > 3)
     mexErrMsgIdAndTxt("tickgen:argumentCount", "Requires two or three input arguments.");
