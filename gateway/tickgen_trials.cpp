@@ -39,6 +39,9 @@ enum { OUT_TIMES = 0, OUT_TRIAL_OF = 1 }; /* result slots of the two-output form
 
 /* 2^31: K is a 32-bit count, so no sum of per-trial counts leaves 64 bits. */
 static const double TRIAL_BOUND = 2147483648.0;
+/* Events from which a trial's train is the store's own block, not a copy
+ * (512 KiB of times). */
+enum { HAND_OVER_EVENTS = 1 << 16 };
 /* 2^32: the seeds the host's rng takes. */
 static const double SEED_BOUND = 4294967296.0;
 
@@ -144,13 +147,6 @@ static bool isRateMatrix(const mxArray *a) {
   return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetM(a) >= 2 && mxGetN(a) >= 2;
 }
 
-/* A rate of more than two dimensions: neither a vector nor one column per
- * trial, refused with tickgen's message for a rate it cannot read. */
-static void refuseArrayRate(const mxArray *a) {
-  if (mxGetNumberOfDimensions(a) > 2)
-    mexErrMsgIdAndTxt("tickgen:badRate", "The first argument must be a real, double-precision scalar or vector.");
-}
-
 /* With 'PerTrial': the K numbers of a real double vector as a 1xK row, one
  * constant rate per trial (a new array, or NULL when the argument is that
  * row already or is no double array, which tickgen's checks then refuse). */
@@ -225,19 +221,14 @@ static void refuseGuard(void) {
                     "generator state back.");
 }
 
-/* One number from the host's rand, checked as every batch is. */
-static double drawOne(void) {
-  mxArray *in[1] = {mxCreateDoubleMatrix(1, 2, mxREAL)};
-  mxGetPr(in[0])[0] = 1.0;
-  mxGetPr(in[0])[1] = 1.0;
-  mxArray *out = callHost("rand", 1, in);
-  if (out == NULL || !mxIsDouble(out) || mxIsComplex(out) || mxIsSparse(out) || mxGetNumberOfElements(out) != 1 ||
-      mxGetPr(out) == NULL)
-    mexErrMsgIdAndTxt("tickgen:badRandResult",
-                      "The host function rand must return a real double array of the requested size.");
-  const double u = mxGetPr(out)[0];
-  mxDestroyArray(out);
-  mxDestroyArray(in[0]);
+/* One number from the host's rand, checked as every batch of a run is. */
+static double drawOne(PollClock *clock) {
+  UniformBatch b = {mxCreateDoubleMatrix(1, 2, mxREAL), NULL, NULL, 0, 0, NULL, clock};
+  mxGetPr(b.SizeVector)[0] = 1.0;
+  refillBatch(&b, 1);
+  const double u = b.U[0];
+  mxDestroyArray(b.batch);
+  mxDestroyArray(b.SizeVector);
   return u;
 }
 
@@ -263,8 +254,9 @@ static void seedTrial(Seeding *g, double seed);
  * second guard of the same state, destroyed once the generator has moved
  * on, must put that state back: in Octave, after the first trial's seed,
  * rand("state") is the saved state again; elsewhere, after one number is
- * drawn, the next is that number again.  `first` is the first trial's seed. */
-static void openSeeding(Seeding *g, double first) {
+ * drawn, the next is that number again.  `first` is the first trial's seed;
+ * the numbers drawn count on `clock`. */
+static void openSeeding(Seeding *g, double first, PollClock *clock) {
   g->octave = hostExists("OCTAVE_VERSION", "builtin") == 5.0;
   if (hostExists("tickgen_rng_guard", "file") == 0.0)
     mexErrMsgIdAndTxt("tickgen_trials:noRngGuard",
@@ -287,9 +279,9 @@ static void openSeeding(Seeding *g, double first) {
     if (!sameState(saved, now)) refuseGuard();
     mxDestroyArray(now);
   } else {
-    const double u = drawOne();
+    const double u = drawOne(clock);
     mxDestroyArray(probe);
-    if (drawOne() != u) refuseGuard();
+    if (drawOne(clock) != u) refuseGuard();
   }
   mxDestroyArray(saved);
 }
@@ -372,13 +364,13 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     cells = mxCreateCellMatrix((mwSize)e.K, 1);
   Seeding seeding = {false, NULL, NULL, NULL};
   const bool seeded = e.seeds != NULL && e.K > 0 && e.req.N > 0;
-  if (seeded) openSeeding(&seeding, e.seeds[0]);
+  PollClock clock = {POLL_PERIOD};
+  if (seeded) openSeeding(&seeding, e.seeds[0], &clock);
 
   /* Without seeds the pool may fetch the numbers of many trials at once;
    * with them, each trial's requests are its own, after its seed.  One
    * countdown serves every trial, so that an ensemble of short trials polls
    * the host as one long run would; a trial counts as one unit at least. */
-  PollClock clock = {POLL_PERIOD};
   UniformPool pool;
   openPool(&pool, (e.seeds == NULL) ? e.firstBatches : 0, &clock);
   EventStore store = {NULL, 0, 0, 0.0, 0}; /* one block, kept from trial to trial */
@@ -399,8 +391,18 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     if (flat) {
       appendFlat(&events, &store, (double)k + 1.0);
     } else {
+      /* A large trial hands over the store's block itself, shrunk, as its
+       * tickgen call would, and the next trial starts with a fresh block:
+       * a copy would need the trial's memory twice.  A small one is
+       * copied, which costs less than a new block for every trial. */
       mxArray *train = NULL;
-      copyResult(&store, &train);
+      if (store.Nout >= HAND_OVER_EVENTS) {
+        handOverResult(&store, &batch, &train);
+        store.times = NULL;
+        store.slots = 0;
+      } else {
+        copyResult(&store, &train);
+      }
       mxSetCell(cells, (mwIndex)k, train);
     }
   }
