@@ -215,7 +215,18 @@ static double hostExists(const char *name, const char *type) {
   return found;
 }
 
-static void refuseGuard(void) {
+/* Ends the call for a guard that fails its checks: destroys both guards
+ * (either may act on the generator) and puts the saved state back itself
+ * first. */
+static void refuseGuard(Seeding *g, mxArray *probe, mxArray *saved) {
+  mxDestroyArray(probe);
+  mxDestroyArray(g->guard);
+  g->guard = NULL;
+  mxArray *in[2] = {g->word, saved};
+  if (g->octave)
+    (void)mexCallMATLAB(0, NULL, 2, in, "rand");
+  else
+    (void)mexCallMATLAB(0, NULL, 1, &in[1], "rng");
   mexErrMsgIdAndTxt("tickgen_trials:badRngGuard",
                     "The function tickgen_rng_guard must return an onCleanup object that puts the saved "
                     "generator state back.");
@@ -271,18 +282,20 @@ static void openSeeding(Seeding *g, double first, PollClock *clock) {
   g->guard = callHost("tickgen_rng_guard", 1, &saved);
   mxArray *probe = callHost("tickgen_rng_guard", 1, &saved);
   if (g->guard == NULL || probe == NULL || !mxIsClass(g->guard, "onCleanup") || !mxIsClass(probe, "onCleanup"))
-    refuseGuard();
+    refuseGuard(g, probe, saved);
+  bool restored;
   if (g->octave) {
     seedTrial(g, first);
     mxDestroyArray(probe); /* puts the saved state back */
     mxArray *now = callHost("rand", 1, &g->word);
-    if (!sameState(saved, now)) refuseGuard();
+    restored = sameState(saved, now);
     mxDestroyArray(now);
   } else {
     const double u = drawOne(clock);
     mxDestroyArray(probe);
-    if (drawOne(clock) != u) refuseGuard();
+    restored = drawOne(clock) == u;
   }
+  if (!restored) refuseGuard(g, NULL, saved);
   mxDestroyArray(saved);
 }
 

@@ -618,6 +618,8 @@ TEST(Trials, ABadSeedingGuardEndsTheCallBeforeAnyTrial) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(support::errorOf(r), c.message);
     EXPECT_LE(r.randSizes.size(), 2u) << "a trial ran";
+    host::Session callers(12);
+    EXPECT_EQ(support::nextNumbers(s, 4), support::nextNumbers(callers, 4)) << "the caller's stream moved";
   }
   // Without the guard: refused before the state is saved or anything drawn.
   host::Session s(12);
