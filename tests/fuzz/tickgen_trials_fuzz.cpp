@@ -357,7 +357,7 @@ Loop runLoop(const Plan &p, const host::UniformStream &initial) {
   s.setStream(initial.clone());
   std::string refusal, outside;
   for (std::size_t k = 0; k < (p.K ? p.K : 1); ++k) {
-    if (p.seeds && p.K) s.seed(uint64_t(mxGetPr(p.seeds)[k]));
+    if (p.seeds && p.K) s.seed(uint64_t(numberAt(p.seeds, k)));
     // Trial k's arguments: column k of a rate matrix, else the call's own.
     std::vector<const mxArray *> raw = p.rest;
     host::Array column;
