@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 namespace support {
 
@@ -14,6 +15,14 @@ host::MexEntry tickgen() {
 host::MexEntry tickgenTrials() {
   static host::Module module = host::Module::besideProgram(TICKGEN_TRIALS_MODULE_FILE);
   return module.entry();
+}
+
+host::MexEntry module(const std::string &name) {
+  static std::map<std::string, host::Module> opened;
+  auto found = opened.find(name);
+  if (found == opened.end())
+    found = opened.emplace(name, host::Module::besideProgram(name + TICKGEN_MODULE_SUFFIX)).first;
+  return found->second.entry();
 }
 
 namespace {
