@@ -8,20 +8,22 @@
  *   C = tickgen_trials(K, rate, T)             K trials of tickgen(rate, T)
  *   C = tickgen_trials(K, rate, dt)            K trials of tickgen(rate, dt)
  *   C = tickgen_trials(K, rate, dt, name)      K trials of tickgen(rate, dt, name)
+ *   C = tickgen_trials(K, r, T, 'PerTrial', true)  trial k is tickgen(r(k), T)
  *   C = tickgen_trials(..., 'Seeds', s)        trial k after rng(s(k))
  *   [t, k] = tickgen_trials(...)               all events as two columns
  * A rate matrix of at least 2 rows and 2 columns holds one rate per trial,
- * column k for trial k.  C is a Kx1 cell, C{k} what the k-th tickgen call
+ * column k for trial k.  The options ('Seeds', 'PerTrial') follow
+ * tickgen's arguments, read by the option reader (options.cpp).  C is a Kx1 cell, C{k} what the k-th tickgen call
  * returns; t holds the times of all trials, trial after trial, and k the
  * trial number of each.
  *
  * Without seeds the trials take their numbers from "rand" in the order K
  * successive tickgen calls would, through one pool of numbers fetched
  * ahead (generation/pool.cpp).  With seeds, each trial seeds the host's
- * generator through "rng" and draws its own batches; the caller's
- * generator state is saved first and put back by a guard object from
- * "tickgen_rng_guard", which the host destroys when the call ends, by an
- * error or not. */
+ * generator (in Octave rand("state", s), elsewhere rng(s)) and draws its
+ * own batches; the caller's generator state is saved first and put back
+ * by a guard object from "tickgen_rng_guard", checked before any trial,
+ * which the host destroys when the call ends, by an error or not. */
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
