@@ -197,6 +197,7 @@ struct Seeding {
   mxArray *word;   /* Octave: the char array "state"; NULL otherwise */
   mxArray *seed;   /* 1x1 double: the next trial's seed */
   mxArray *guard;  /* from tickgen_rng_guard: puts the caller's state back when destroyed */
+  mxArray *oldSeed; /* Octave: rand("seed"), the old generators' state, when the caller is on them; else NULL */
 };
 
 /* The result of a one-output host call with `nrhs` arguments, or NULL. */
@@ -220,15 +221,28 @@ static double hostExists(const char *name, const char *type) {
 /* Ends the call for a guard that fails its checks: destroys both guards
  * (either may act on the generator) and puts the saved state back itself
  * first. */
+/* Puts the saved state back through the host's own functions: in Octave
+ * rand("state", saved), then rand("seed", oldSeed) for a caller on the old
+ * generators, which turns them on again; elsewhere rng(saved). */
+static void putBack(const Seeding *g, mxArray *saved) {
+  mxArray *in[2] = {g->word, saved};
+  if (!g->octave) {
+    (void)mexCallMATLAB(0, NULL, 1, &in[1], "rng");
+    return;
+  }
+  (void)mexCallMATLAB(0, NULL, 2, in, "rand");
+  if (g->oldSeed == NULL) return;
+  in[0] = mxCreateString("seed");
+  in[1] = g->oldSeed;
+  (void)mexCallMATLAB(0, NULL, 2, in, "rand");
+  mxDestroyArray(in[0]);
+}
+
 static void refuseGuard(Seeding *g, mxArray *probe, mxArray *saved) {
   mxDestroyArray(probe);
   mxDestroyArray(g->guard);
   g->guard = NULL;
-  mxArray *in[2] = {g->word, saved};
-  if (g->octave)
-    (void)mexCallMATLAB(0, NULL, 2, in, "rand");
-  else
-    (void)mexCallMATLAB(0, NULL, 1, &in[1], "rng");
+  putBack(g, saved);
   mexErrMsgIdAndTxt("tickgen_trials:badRngGuard",
                     "The function tickgen_rng_guard must return an onCleanup object that puts the saved "
                     "generator state back.");
@@ -256,6 +270,27 @@ static bool sameState(const mxArray *saved, const mxArray *now) {
 }
 
 static void seedTrial(Seeding *g, double seed);
+
+/* In Octave, whether the caller's rand is on the old generators
+ * (rand("seed", x)), which share one switch with randn and rande: one
+ * number is drawn, the Twister put at the saved state and one more drawn;
+ * the same number twice means the Twister.  Either way the caller's
+ * generators are put back as they were, and for the old ones their state,
+ * rand("seed"), is kept in g->oldSeed. */
+static void findOldGenerators(Seeding *g, mxArray *saved, PollClock *clock) {
+  mxArray *word = mxCreateString("seed");
+  g->oldSeed = callHost("rand", 1, &word);
+  mxDestroyArray(word);
+  const double u = drawOne(clock);
+  mxArray *in[2] = {g->word, saved};
+  (void)mexCallMATLAB(0, NULL, 2, in, "rand");
+  const bool old = drawOne(clock) != u;
+  if (!old) {
+    mxDestroyArray(g->oldSeed);
+    g->oldSeed = NULL;
+  }
+  putBack(g, saved);
+}
 
 /* Saves the caller's generator state and holds the guard that puts it
  * back when the host destroys it: at the end of the call, by an error or
@@ -287,6 +322,7 @@ static void openSeeding(Seeding *g, double first, PollClock *clock) {
     refuseGuard(g, probe, saved);
   bool restored;
   if (g->octave) {
+    findOldGenerators(g, saved, clock);
     seedTrial(g, first);
     mxDestroyArray(probe); /* puts the saved state back */
     mxArray *now = callHost("rand", 1, &g->word);
@@ -298,6 +334,13 @@ static void openSeeding(Seeding *g, double first, PollClock *clock) {
     restored = drawOne(clock) == u;
   }
   if (!restored) refuseGuard(g, NULL, saved);
+  if (g->oldSeed != NULL) { /* a guard that also turns the old generators on again */
+    mxArray *in[2] = {saved, g->oldSeed};
+    mxArray *guard = callHost("tickgen_rng_guard", 2, in);
+    if (guard == NULL || !mxIsClass(guard, "onCleanup")) refuseGuard(g, guard, saved);
+    mxDestroyArray(g->guard);
+    g->guard = guard;
+  }
   mxDestroyArray(saved);
 }
 
@@ -317,7 +360,8 @@ static void closeSeeding(Seeding *g) {
   mxDestroyArray(g->seed);
   mxDestroyArray(g->word);
   mxDestroyArray(g->guard);
-  g->seed = g->word = g->guard = NULL;
+  mxDestroyArray(g->oldSeed);
+  g->seed = g->word = g->guard = g->oldSeed = NULL;
 }
 
 static void simulate(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
@@ -377,7 +421,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     openFlat(&events, e.expected);
   else
     cells = mxCreateCellMatrix((mwSize)e.K, 1);
-  Seeding seeding = {false, NULL, NULL, NULL};
+  Seeding seeding = {false, NULL, NULL, NULL, NULL};
   const bool seeded = e.seeds != NULL && e.K > 0 && e.req.N > 0;
   PollClock clock = {POLL_PERIOD};
   if (seeded) openSeeding(&seeding, e.seeds[0], &clock);

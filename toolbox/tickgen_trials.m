@@ -65,8 +65,9 @@ function varargout = tickgen_trials(varargin)
 %   than the loop would draw, so the stream ends where the loop's ends,
 %   and it holds at most about 2^20 of them at a time beyond the batch
 %   being drawn.  With seeds each trial asks for its own numbers, as the
-%   seeded call does, after two numbers drawn and put back to check the
-%   guard (in MATLAB; in Octave the guard is checked by RAND's state).
+%   seeded call does, after two numbers drawn and put back before the
+%   first trial (in MATLAB to check the guard, in Octave to find out which
+%   generator RAND is on).
 %
 %   Memory: the cell form needs no more memory than the loop: a large
 %   trial's train is the block its events were written in, as in TICKGEN.
@@ -80,13 +81,14 @@ function varargout = tickgen_trials(varargin)
 %   RANDN('state', S); TICKGEN draws from RAND alone, so a seeded trial
 %   calls RAND('state', S(k)) itself, which gives the numbers of RNG(S(k))
 %   for every seed, much faster.  Only RAND's state is saved and put
-%   back; RANDN and RANDE are not touched.  Octave has one switch for the
-%   old generators of RAND, RANDN and RANDE together: a caller who chose
-%   them with RAND('seed', X) or RANDN('seed', X) finds all three on the
-%   Mersenne Twister after a seeded call, RAND at the Twister state it had
-%   before the call and RANDN and RANDE at theirs.  In MATLAB each trial
-%   calls RNG(S(k)), and RNG() is saved and put back.
-%
+%   back; RANDN and RANDE are not touched.  A caller on the old generators
+%   (RAND('seed', X)), which share one switch with RANDN and RANDE, keeps
+%   them: the call finds that out by drawing one number and putting it
+%   back, saves RAND('seed') too, and puts back RAND('state') and then
+%   RAND('seed'), which turns the old generators on again at the state
+%   they had.  In MATLAB each trial calls RNG(S(k)), and RNG() is saved
+%   and put back.
+
 %   Examples:
 %     C = tickgen_trials(3, [10 20 30], 1, 'PerTrial', true);
 %     cellfun(@numel, C)'                       % about [10 20 30]: trial k is tickgen(r(k), 1)

@@ -159,20 +159,43 @@ randn('twister', 9);
 before = {rand('state'), randn('state')};
 tickgen_trials(5, wave, dt, 'transform', 'Seeds', uint32(1:5));
 check(isequal({rand('state'), randn('state')}, before), 'a seeded call leaves rand and randn as they were');
-% A caller on the old generators finds rand and randn on the Twister
-% afterwards, each at the Twister state it had before (as the help says).
-rand('twister', 8);
-randn('twister', 9);
-twister = {rand('state'), randn('state')};
+% A caller on the old generators (rand('seed', x)) keeps them: rand and
+% randn go on after a seeded call, and after one that ends in an error,
+% as if it had not been made.
+for failing = [false, true]
+  rand('seed', 5);
+  randn('seed', 6);
+  rand(1, 3);
+  a = {rand(1, 5), randn(1, 4)};
+  rand('seed', 5);
+  randn('seed', 6);
+  rand(1, 3);
+  try
+    if failing
+      tickgen_trials(2, [1 1; 1 NaN], 0.1, 'Seeds', [1 2]);
+    else
+      tickgen_trials(2, 20, 1, 'Seeds', [1 2]);
+    end
+  catch
+  end
+  check(isequal({rand(1, 5), randn(1, 4)}, a), ...
+        'the old generators'' caller (an error: %d) goes on where it was', failing);
+end
+% One that fails in the middle of the trials.
 rand('seed', 5);
 randn('seed', 6);
-tickgen_trials(2, 20, 1, 'Seeds', [1 2]);
-x = rand(1, 3);
-y = randn(1, 3);
-rand('state', twister{1});
-randn('state', twister{2});
-check(isequal(rand(1, 3), x) && isequal(randn(1, 3), y), ...
-      'after a seeded call the old generators'' caller draws from the Twister states it had');
+a = {rand(1, 5), randn(1, 4)};
+rand('seed', 5);
+randn('seed', 6);
+global TICKGEN_TRIALS_FAIL
+TICKGEN_TRIALS_FAIL = 6;
+use_rand('reply', @failing_rand);
+try
+  tickgen_trials(20, bursts, dt, 'transform', 'Seeds', 1:20);
+catch
+end
+use_rand('off');
+check(isequal({rand(1, 5), randn(1, 4)}, a), 'the old generators'' caller goes on after rand fails in a trial');
 
 % 'PerTrial': trial k is tickgen(r(k), T), seeded or not, for a row or a
 % column, large trials after small ones included (their trains are the

@@ -139,26 +139,32 @@ use_rand('off');
 % The guard: missing, or one of the user's own earlier on the path that
 % returns 7, a struct or an onCleanup object that puts nothing back, ends
 % a seeded call before any trial, and the caller's state stays as it was.
-here = pwd();
+% Each guard lies in a folder of its own: Octave would keep a file
+% rewritten within the same second.  The first two are refused before
+% anything is drawn; the third once its probe puts nothing back, after the
+% two numbers that tell which generator rand is on.
 guards = {
-  'returns 7',                  'guard = 7;'
-  'returns a struct',           'guard = struct(''a'', 1);'
-  'returns onCleanup(@() 1)',   'guard = onCleanup(@() 1);'
+  'returns 7',                  'guard = 7;',                   0
+  'returns a struct',           'guard = struct(''a'', 1);',    0
+  'returns onCleanup(@() 1)',   'guard = onCleanup(@() 1);',    2
 };
 bad = {'tickgen_trials:badRngGuard', ['The function tickgen_rng_guard must return an onCleanup object that ' ...
        'puts the saved generator state back.']};
-folder = tempname();
-mkdir(folder);
 for i = 1:size(guards, 1)
+  folder = tempname();
+  mkdir(folder);
   fid = fopen(fullfile(folder, 'tickgen_rng_guard.m'), 'w');
   fprintf(fid, 'function guard = tickgen_rng_guard(saved)\n%s\nend\n', guards{i, 2});
   fclose(fid);
   addpath(folder, '-begin');
   rehash();
-  check_guard(sprintf('a guard that %s', guards{i, 1}), bad);
+  check(strcmp(which('tickgen_rng_guard'), fullfile(folder, 'tickgen_rng_guard.m')), 'the guard that %s is called', ...
+        guards{i, 1});
+  check_guard(sprintf('a guard that %s', guards{i, 1}), bad, guards{i, 3});
   rmpath(folder);
+  delete(fullfile(folder, 'tickgen_rng_guard.m'));
+  rmdir(folder);
 end
-delete(fullfile(folder, 'tickgen_rng_guard.m'));
 % Without it: the modules alone in a folder of their own.
 alone = tempname();
 mkdir(alone);
@@ -170,13 +176,12 @@ rmpath(original);
 addpath(alone, '-begin');
 rehash();
 check_guard('no guard on the path', {'tickgen_trials:noRngGuard', ...
-            'Seeded trials need the function tickgen_rng_guard on the path, beside tickgen_trials.'});
+            'Seeded trials need the function tickgen_rng_guard on the path, beside tickgen_trials.'}, 0);
 rmpath(alone);
 addpath(original, '-begin');
 clear('tickgen_trials', 'tickgen');
 confirm_recursive_rmdir(false, 'local');
 rmdir(alone, 's');
-rmdir(folder, 's');
 rehash();
 
 % A rand of the user's own that returns the wrong thing is refused as
@@ -219,7 +224,7 @@ for seeded = [false, true]
 end
 end
 
-function check_guard(what, expected)
+function check_guard(what, expected, drawn)
 rand('state', 3);
 before = rand('state');
 use_rand('record');
@@ -230,7 +235,7 @@ catch err
   check(strcmp(err.identifier, expected{1}) && strcmp(err.message, ['tickgen_trials: ' expected{2}]), ...
         '%s: got "%s" (%s)', what, err.message, err.identifier);
 end
-check(isempty(rand_requests()), '%s: nothing drawn', what);
+check(isequal(rand_requests(), ones(1, drawn)), '%s: %d numbers drawn', what, drawn);
 use_rand('off');
 check(isequal(rand('state'), before), '%s: the caller''s state is as it was', what);
 end
