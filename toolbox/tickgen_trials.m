@@ -88,7 +88,7 @@ function varargout = tickgen_trials(varargin)
 %   RAND('seed'), which turns the old generators on again at the state
 %   they had.  In MATLAB each trial calls RNG(S(k)), and RNG() is saved
 %   and put back.
-
+%
 %   Examples:
 %     C = tickgen_trials(3, [10 20 30], 1, 'PerTrial', true);
 %     cellfun(@numel, C)'                       % about [10 20 30]: trial k is tickgen(r(k), 1)
