@@ -219,6 +219,10 @@ static double drawOne(PollClock *clock) {
   return u;
 }
 
+/* Whether a and b are the same number bit for bit: a rand of the user's
+ * own may return NaN, which the trial's checks refuse in their turn. */
+static bool sameBits(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
+
 /* Whether the saved state and the host's rand("state") now are the same
  * numeric array, element for element (Octave's state: a uint32 column). */
 static bool sameState(const mxArray *saved, const mxArray *now) {
@@ -244,7 +248,7 @@ static void findOldGenerators(Seeding *g, mxArray *saved, PollClock *clock) {
   const double u = drawOne(clock);
   mxArray *in[2] = {g->word, saved};
   (void)mexCallMATLAB(0, NULL, 2, in, "rand");
-  const bool old = drawOne(clock) != u;
+  const bool old = !sameBits(drawOne(clock), u);
   if (!old) {
     mxDestroyArray(g->oldSeed);
     g->oldSeed = NULL;
@@ -291,7 +295,7 @@ static void openSeeding(Seeding *g, double first, PollClock *clock) {
   } else {
     const double u = drawOne(clock);
     mxDestroyArray(probe);
-    restored = drawOne(clock) == u;
+    restored = sameBits(drawOne(clock), u);
   }
   if (!restored) refuseGuard(g, NULL, saved);
   if (g->oldSeed != NULL) { /* a guard that also turns the old generators on again */

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -629,6 +630,25 @@ TEST(Trials, ABadSeedingGuardEndsTheCallBeforeAnyTrial) {
   EXPECT_TRUE(r.randSizes.empty());
   host::Session callers(12);
   EXPECT_EQ(support::nextNumbers(s, 4), support::nextNumbers(callers, 4));
+}
+
+}  // namespace
+
+namespace {
+
+// The guard's check compares the numbers it draws bit for bit: a caller's
+// stream that begins with NaN (a rand of the user's own) is put back like
+// any other, and the seeded trials do not read it.
+TEST(Trials, TheGuardCheckTakesAnyNumberTheCallersStreamHolds) {
+  for (double first : {std::nan(""), 0.0, 1.0}) {
+    SCOPED_TRACE(first);
+    host::Session s;
+    s.script({first, 0.5, 0.25});
+    host::CallResult r = support::run(support::tickgenTrials(), s, shortTrials(2, true));
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::vector<double> next = support::nextNumbers(s, 1);
+    EXPECT_EQ(std::memcmp(&next[0], &first, sizeof first), 0) << "the caller's stream was not put back";
+  }
 }
 
 }  // namespace
