@@ -221,7 +221,12 @@ static double drawOne(PollClock *clock) {
 
 /* Whether a and b are the same number bit for bit: a rand of the user's
  * own may return NaN, which the trial's checks refuse in their turn. */
-static bool sameBits(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
+static bool sameBits(double a, double b) {
+  uint64_t x, y;
+  memcpy(&x, &a, sizeof x);
+  memcpy(&y, &b, sizeof y);
+  return x == y;
+}
 
 /* Whether the saved state and the host's rand("state") now are the same
  * numeric array, element for element (Octave's state: a uint32 column). */
