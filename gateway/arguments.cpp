@@ -50,6 +50,11 @@ static Method readMethod(const mxArray *a) {
   return method;
 }
 
+void refuseArrayRate(const mxArray *rate) {
+  if (mxGetNumberOfDimensions(rate) > 2)
+    failWith(FAIL_BAD_RATE);
+}
+
 void readRequest(SimulationRequest *req, int nargs, const mxArray *args[], size_t columns) {
   if (nargs < 2 || nargs > 3) failWith(FAIL_ARGUMENT_COUNT);
 

@@ -97,6 +97,8 @@ bool mxIsEmpty(const mxArray *a);
 size_t mxGetM(const mxArray *a);
 size_t mxGetN(const mxArray *a);
 size_t mxGetNumberOfElements(const mxArray *a);
+/* 2: the stand-in's arrays are all m-by-n. */
+mwSize mxGetNumberOfDimensions(const mxArray *a);
 size_t mxGetElementSize(const mxArray *a);
 #if !MX_HAS_INTERLEAVED_COMPLEX || defined(TICKGEN_HOST_LIBRARY)
 double *mxGetPr(const mxArray *a);

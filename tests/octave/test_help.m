@@ -39,7 +39,8 @@ check(n >= 10, 'found the module''s messages in its sources (%d)', n);
 % messages with its identifier, as its source gives them.
 text = evalc('help tickgen_trials');
 for line = {'C = TICKGEN_TRIALS(K, RATE, TEND)', '[T, TRIAL] = TICKGEN_TRIALS(...)', ...
-            '''Seeds'', S', 'RAND(1, A + B)', 'TICKGEN_RNG_GUARD', 'Examples:', '(0:1999) * dt'}
+            '''Seeds'', S', 'RAND(1, A + B)', 'TICKGEN_RNG_GUARD', 'Examples:', '(0:1999) * dt', ...
+            '''PerTrial'', true', 'Options.', 'Out of memory.', 'Seeds in Octave.'}
   check(~isempty(strfind(text, line{1})), 'help tickgen_trials shows "%s"', line{1});
 end
 h1 = strtrim(get_first_help_sentence('tickgen_trials'));
