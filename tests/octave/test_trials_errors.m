@@ -171,14 +171,22 @@ mkdir(alone);
 module = which('tickgen_trials');
 copyfile(module, alone);
 copyfile(which('tickgen'), alone);
-original = fileparts(module);
-rmpath(original);
+% The guard may sit in another folder than the modules (the modules of
+% the other complex API are run beside the build's toolbox folder).
+original = {fileparts(module)};
+if ~strcmp(fileparts(which('tickgen_rng_guard')), original{1})
+  original{end + 1} = fileparts(which('tickgen_rng_guard'));
+end
+rmpath(original{:});
 addpath(alone, '-begin');
 rehash();
 check_guard('no guard on the path', {'tickgen_trials:noRngGuard', ...
             'Seeded trials need the function tickgen_rng_guard on the path, beside tickgen_trials.'}, 0);
 rmpath(alone);
-addpath(original, '-begin');
+for i = numel(original):-1:1               % the modules' folder first again
+  addpath(original{i}, '-begin');
+end
+check(strcmp(which('tickgen_trials'), module), 'the module is %s again', module);
 clear('tickgen_trials', 'tickgen');
 confirm_recursive_rmdir(false, 'local');
 rmdir(alone, 's');
