@@ -16,6 +16,11 @@ host::MexEntry tickgenTrials() {
   return module.entry();
 }
 
+host::MexEntry tickgenRenewal() {
+  static host::Module module = host::Module::besideProgram(TICKGEN_RENEWAL_MODULE_FILE);
+  return module.entry();
+}
+
 namespace {
 
 // Arrays and data blocks of an array, its cells' included.

@@ -62,6 +62,26 @@ inline constexpr Message kBadRng{
     "tickgen_trials:badRngResult",
     "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
 
+// tickgen_renewal's own messages; the rate and T or dt it reads with
+// tickgen's checks and messages above.
+inline constexpr Message kRenewalInputs{"tickgen_renewal:argumentCount", "Requires at least two input arguments."};
+inline constexpr Message kRenewalPairs{"tickgen_renewal:optionPairs", "The options must come in name-value pairs."};
+inline constexpr Message kRenewalOption{
+    "tickgen_renewal:unknownOption", "Unknown option: the options are 'Interval', 'CV', 'DeadTime' and 'Start'."};
+inline constexpr Message kRenewalRepeated{"tickgen_renewal:repeatedOption", "An option may be given only once."};
+inline constexpr Message kRenewalLaw{
+    "tickgen_renewal:unknownInterval",
+    "The interval law must be 'exponential', 'gamma', 'lognormal' or 'invgauss'."};
+inline constexpr Message kRenewalCV{"tickgen_renewal:badCV",
+                                    "The coefficient of variation must be a real scalar from 0.001 to 1000."};
+inline constexpr Message kRenewalExponentialCV{"tickgen_renewal:exponentialCV",
+                                               "The exponential law has a coefficient of variation of 1."};
+inline constexpr Message kRenewalDeadTime{"tickgen_renewal:badDeadTime",
+                                          "The dead time must be a finite, non-negative real scalar."};
+inline constexpr Message kRenewalDeadTooLong{"tickgen_renewal:deadTimeTooLong",
+                                             "The rate times the dead time must be below 1 in every sample."};
+inline constexpr Message kRenewalStart{"tickgen_renewal:unknownStart", "The start must be 'equilibrium' or 'event'."};
+
 // "[identifier] text", so that one comparison checks both and shows both.
 inline std::string shown(const Message &m) { return "[" + std::string(m.identifier) + "] " + m.text; }
 }  // namespace messages
@@ -80,6 +100,7 @@ inline std::vector<std::string> warningsOf(const host::CallResult &r) {
 // The built module files, opened from beside the test program.
 host::MexEntry tickgen();
 host::MexEntry tickgenTrials();
+host::MexEntry tickgenRenewal();
 
 // Calls the module `entry` (tickgen by default) with the given argument
 // arrays (destroyed afterwards) and checks what every call must leave: no
