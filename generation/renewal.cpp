@@ -1,0 +1,196 @@
+/* Renewal processes with dead time, for a constant and a sampled rate.
+ *
+ * Operational time: the integral of the free rate lambda = rate/(1 - rate d)
+ * outside the dead times.  Each interval is the dead time d, then the real
+ * time the operational clock takes to rise by X.
+ *
+ * Equilibrium start.  With lambda1 the free rate of rate(1) (the rate
+ * before 0) and D = d lambda1 the dead time on its clock, an interval
+ * holds D + X operational units.  The interval that covers 0 is length
+ * biased: in real time Y = d + X/lambda1 has the density y f_Y(y) / E[Y],
+ * E[Y] = 1/rate(1), a mixture of X unbiased (weight d rate(1), the share
+ * of the mean that is dead) and X length biased (weight 1 - d rate(1)).
+ * The point 0 falls uniformly inside it: with U uniform, the age is
+ * (1 - U) Y.  If the age is below d, 0 lies in the dead time, which ends
+ * d - age later, and the whole free part X is still to run; otherwise the
+ * free part has U (D + X) operational units left.  For a constant rate
+ * this makes the first event U Y_lb, the forward-recurrence time, and the
+ * count in (0, t) has mean rate t for every t. */
+#include "renewal.h"
+
+#include <math.h>
+#include <stdint.h>
+
+#include "renewal_laws.h"
+#include "run.h"
+
+enum { RENEWAL_BIN_CHUNK = 1 << 16 }; /* bins walked between two looks at the clock */
+
+int isPoissonRenewal(const RenewalRequest *req) {
+  return req->law == LawExponential && req->deadTime == 0.0;
+}
+
+/* About the numbers one interval takes: Marsaglia-Tsang accepts at least
+ * 95 % of its tries, each a normal and a uniform; the shape below 1 adds
+ * the boost's uniform; a normal takes one uniform (half a pair). */
+static double numbersPerInterval(const RenewalRequest *req) {
+  switch (req->law) {
+    case LawExponential: return 1.0;
+    case LawGamma: return (req->cv <= 1.0) ? 2.1 : 3.1;
+    case LawLognormal: return 1.0;
+    case LawInvGauss: return 2.0;
+  }
+  return 2.0;
+}
+
+void openSampler(IntervalSampler *g, const RenewalRequest *req, const EventStore *s, UniformBatch *b) {
+  const double cv2 = req->cv * req->cv;
+  g->law = req->law;
+  g->cv2 = cv2;
+  g->shape = 1.0 / cv2;
+  g->invShape = (g->shape < 1.0) ? cv2 : 0.0;
+  const double mt = (g->shape < 1.0) ? g->shape + 1.0 : g->shape;
+  g->mtD = mt - 1.0 / 3.0;
+  g->mtC = 1.0 / sqrt(9.0 * g->mtD);
+  g->mtDLb = (g->shape + 1.0) - 1.0 / 3.0;
+  g->mtCLb = 1.0 / sqrt(9.0 * g->mtDLb);
+  const double sigma2 = log1p(cv2);
+  g->sigma = sqrt(sigma2);
+  g->mu = -0.5 * sigma2;
+  g->spare = 0.0;
+  g->hasSpare = 0;
+  g->perEvent = numbersPerInterval(req);
+  g->eventRate = s->meanRate;
+  g->T = req->base.T;
+  g->now = 0.0;
+  g->b = b;
+}
+
+/* Where the process stands at 0: dead for *deadLeft more (real time), then
+ * *need operational units to the first event.  r1 is the rate before 0
+ * (rate(1), negatives as 0). */
+static void startState(IntervalSampler *g, const RenewalRequest *req, double r1, double *deadLeft,
+                       double *need) {
+  const double d = req->deadTime;
+  if (req->start == StartEvent) {
+    *deadLeft = d;
+    *need = drawInterval(g);
+    return;
+  }
+  const int dead = d > 0.0 && r1 > 0.0; /* a dead share of the covering interval */
+  const int biased = !dead || !(nextUniform(g) < r1 * d);
+  const double x = biased ? drawBiasedInterval(g) : drawInterval(g);
+  const double u = nextUniform(g);
+  if (!dead) { /* rate(1) = 0 counts as the limit rate(1) -> 0: no dead share */
+    *deadLeft = 0.0;
+    *need = u * x;
+    return;
+  }
+  const double lambda1 = r1 / (1.0 - r1 * d);
+  const double D = d * lambda1;
+  const double total = D + x;
+  const double age = (1.0 - u) * total; /* operational units since the covering interval began */
+  if (age < D) {
+    *deadLeft = (D - age) / lambda1;
+    *need = x;
+  } else {
+    *deadLeft = 0.0;
+    *need = u * total;
+  }
+}
+
+/* A constant rate r: each interval is d + X / lambda, added in turn. */
+static void renewConstant(const RenewalRequest *req, EventStore *s, UniformBatch *b) {
+  const double r = req->base.rate[0];
+  const double T = req->base.T;
+  const double d = req->deadTime;
+  if (!(r > 0.0)) return; /* no events: the hand-over gives 0x0 */
+  const double lambda = r / (1.0 - r * d);
+
+  IntervalSampler g;
+  openSampler(&g, req, s, b);
+  double deadLeft = 0.0;
+  double need = 0.0;
+  startState(&g, req, r, &deadLeft, &need);
+  double t = deadLeft + need / lambda;
+  while (T > t) {
+    if (s->Nout >= s->NoutMax) (void)growStore(s, T, t);
+    appendEvent(s, t);
+    g.now = t;
+    countWork(b->clock, 2);
+    t = (t + d) + drawInterval(&g) / lambda;
+  }
+}
+
+/* A sampled rate: bins walked in order, the operational clock rising by
+ * lambda_i per unit time inside each bin outside the dead times.  An event
+ * fires where the clock since the end of the last dead time reaches the
+ * interval drawn for it, placed inside its bin by linear interpolation,
+ * after the bin's start and after the end of the dead time. */
+static void renewSampled(const RenewalRequest *req, EventStore *s, UniformBatch *b) {
+  const double *rate = req->base.rate;
+  const double dt = req->base.dt;
+  const double T = req->base.T;
+  const int32_t N = req->base.N;
+  const double d = req->deadTime;
+
+  IntervalSampler g;
+  openSampler(&g, req, s, b);
+  double freeFrom = 0.0; /* real time at which the latest dead time ends */
+  double need = 0.0;     /* operational units from freeFrom to the next event */
+  startState(&g, req, (rate[0] > 0.0) ? rate[0] : 0.0, &freeFrom, &need);
+
+  double acc = 0.0;   /* operational units since freeFrom, up to the end of bin i */
+  double start = 0.0; /* start of bin i: the end of bin i - 1 */
+  double t = dt;      /* end of bin i, accumulated */
+  int32_t i = 0;
+  while (i < N) {
+    const int32_t first = i;
+    const int32_t end = (N - i > RENEWAL_BIN_CHUNK) ? i + RENEWAL_BIN_CHUNK : N;
+    for (; i < end; i++, start = t, t = t + dt) {
+      if (!(t > freeFrom) || !(rate[i] > 0.0)) continue; /* dead all through, or no rate */
+      const double r = rate[i];
+      const double lambda = r / (1.0 - r * d);
+      double from = (freeFrom > start) ? freeFrom : start; /* the bin's free part starts here */
+      acc = acc + ((from > start) ? lambda * (t - from) : lambda * dt);
+      while (need <= acc) {
+        const double over = acc - need;
+        double e = t - over / lambda;
+        /* The exact time lies in the bin's free part, after its start; a
+         * rounding that puts it at or before the start takes the first
+         * double after it, so the times stay in order. */
+        if (!(e > from)) e = nextafter(from, t);
+        if (s->Nout >= s->NoutMax) (void)growStore(s, T, e);
+        appendEvent(s, e);
+        g.now = e;
+        need = drawInterval(&g);
+        freeFrom = e + d;
+        if (!(t > freeFrom)) { /* the next dead time outlasts the bin */
+          acc = 0.0;
+          break;
+        }
+        from = freeFrom;
+        acc = (d == 0.0) ? over : lambda * (t - freeFrom);
+      }
+    }
+    g.now = start;
+    countWork(b->clock, (i - first) + 1);
+  }
+
+  /* The last bin may end past T by rounding: drop events after T. */
+  while (s->Nout > 0 && !(s->times[s->Nout - 1] <= T)) s->Nout -= 1;
+}
+
+void simulateRenewal(const RenewalRequest *req, EventStore *s, UniformBatch *b) {
+  if (isPoissonRenewal(req)) { /* tickgen's own loops, number for number */
+    if (req->base.method == Homogeneous)
+      simulateHomogeneous(&req->base, s, b);
+    else
+      simulateRescaled(&req->base, s, b);
+    return;
+  }
+  if (req->base.method == Homogeneous)
+    renewConstant(req, s, b);
+  else
+    renewSampled(req, s, b);
+}

@@ -1,0 +1,9 @@
+function varargout = tickgen_renewal(varargin)
+% Event times of a renewal process with dead time.
+
+% Reached only when the module is not beside this file.
+error('tickgen_renewal:moduleNotFound', ['tickgen_renewal: the compiled module is not in %s, ' ...
+  'beside its help file.  Build it there (build_tickgen in a tickgen checkout), ' ...
+  'or put the folder that holds it before this one on the path.'], ...
+  fileparts(mfilename('fullpath')));
+end
