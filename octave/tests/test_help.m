@@ -25,7 +25,7 @@ check_see_also('tickgen', text);
 % Every error and warning text in the shared sources and tickgen's entry
 % point is in help tickgen; tickgen_trials' own are in its help, below.
 sources = [dir(fullfile(root, 'gateway', '*.cpp')); dir(fullfile(root, 'generation', '*.cpp'))];
-sources = sources(~strcmp({sources.name}, 'tickgen_trials.cpp'));
+sources = sources(~ismember({sources.name}, {'tickgen_trials.cpp', 'tickgen_renewal.cpp', 'renewal_arguments.cpp'}));
 n = check_messages('tickgen', text, sources);
 check(n >= 10, 'found the module''s messages in its sources (%d)', n);
 
@@ -42,6 +42,21 @@ check(strcmp(h1, 'Many trials of tickgen in one call: exactly the trains of a lo
 check_see_also('tickgen_trials', text);
 n = check_messages('tickgen_trials', text, dir(fullfile(root, 'gateway', 'tickgen_trials.cpp')));
 check(n >= 5, 'found tickgen_trials'' messages in its source (%d)', n);
+
+% help tickgen_renewal: its call forms, its H1 line, and each of its own
+% messages with its identifier, as its sources give them.
+text = evalc('help tickgen_renewal');
+for line = {'T = TICKGEN_RENEWAL(RATE, TEND, NAME, VALUE, ...)', '''Interval''', '''DeadTime''', ...
+            'LAMBDA(t) = RATE(t) / (1 - RATE(t)*D)', 'CV*(1 - RATE*D)', '''equilibrium''', 'Examples:'}
+  check(~isempty(strfind(text, line{1})), 'help tickgen_renewal shows "%s"', line{1});
+end
+h1 = strtrim(get_first_help_sentence('tickgen_renewal'));
+check(strcmp(h1, 'Renewal spike trains with dead time: gamma, log-normal, inverse Gaussian.'), ...
+      'the H1 line of tickgen_renewal is "%s"', h1);
+check_see_also('tickgen_renewal', text);
+n = check_messages('tickgen_renewal', text, [dir(fullfile(root, 'gateway', 'tickgen_renewal.cpp')); ...
+                                             dir(fullfile(root, 'gateway', 'renewal_arguments.cpp'))]);
+check(n >= 10, 'found tickgen_renewal''s messages in its sources (%d)', n);
 
 % build_tickgen, from the repository, builds modules of its own that give
 % the same times as the build's, with their help files and the guard that
@@ -70,6 +85,7 @@ check(isequal(a, b), 'the modules from build_tickgen give the same times');
 clear('tickgen', 'tickgen_trials');
 delete(built{:});
 delete(beside{:});
+delete(fullfile(out, '*'));  % the other modules and their help files
 rmdir(out);
 end
 
