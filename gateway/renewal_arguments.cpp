@@ -26,7 +26,7 @@ static const char *const OPTION_NAMES[OPT_COUNT] = {"interval", "cv", "deadtime"
  * and returns 1; returns 0 for anything else, a NUL inside included. */
 static int readCharsLower(const mxArray *a, char text[TEXT_CHARS + 1]) {
   if (a == NULL || !mxIsChar(a) || mxGetM(a) != 1 || mxGetN(a) < 1 || mxGetN(a) > TEXT_CHARS) return 0;
-  if (mxGetString(a, text, (mwSize)(TEXT_CHARS + 1)) != 0) return 0;
+  if (mxGetString(a, text, (mwSize)TEXT_CHARS + 1) != 0) return 0;
   if (strlen(text) != mxGetN(a)) return 0;
   for (char *c = text; *c != '\0'; c++) *c = (char)tolower((unsigned char)*c);
   return 1;

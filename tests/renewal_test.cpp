@@ -312,3 +312,34 @@ TEST(Renewal, StringObjectsReadAsTheirText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long calls let the host act on an interrupt, and an interrupt at a poll
+// ends the call with nothing left behind.
+TEST(RenewalPoll, LongCallsPollTheHostAndStopAtAnInterrupt) {
+  const auto longCalls = [] {
+    std::vector<std::vector<host::Array>> calls;
+    calls.push_back(args(host::scalar(3e6), host::scalar(1), host::string("CV"), host::scalar(0.5)));
+    calls.push_back(args(host::row(std::vector<double>(std::size_t(5) << 20, 0.5)), host::scalar(1e-3),
+                         host::string("Interval"), host::string("invgauss"), host::string("DeadTime"),
+                         host::scalar(0.01)));
+    return calls;
+  };
+  for (std::vector<host::Array> &a : longCalls()) {
+    host::Session s(4);
+    host::CallResult r = support::run(support::tickgenRenewal(), s, std::move(a));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_GE(r.calls(host::Fallible::EvalString), 1);
+  }
+  for (std::vector<host::Array> &a : longCalls()) {
+    host::Session s(4);
+    s.setFaults({false, host::Fallible::EvalString, 1, false});
+    host::CallResult r = support::run(support::tickgenRenewal(), s, std::move(a));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.source, host::ErrorSource::Host);
+    EXPECT_TRUE(r.outputs.empty());
+  }
+}
+
+}  // namespace
