@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 namespace support {
 
@@ -16,10 +17,15 @@ host::MexEntry tickgenTrials() {
   return module.entry();
 }
 
-host::MexEntry tickgenRenewal() {
-  static host::Module module = host::Module::besideProgram(TICKGEN_RENEWAL_MODULE_FILE);
-  return module.entry();
+host::MexEntry module(const std::string &name) {
+  static std::map<std::string, host::Module> opened;
+  auto found = opened.find(name);
+  if (found == opened.end())
+    found = opened.emplace(name, host::Module::besideProgram(name + TICKGEN_MODULE_SUFFIX)).first;
+  return found->second.entry();
 }
+
+host::MexEntry tickgenRenewal() { return module("tickgen_renewal"); }
 
 namespace {
 

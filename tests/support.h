@@ -100,6 +100,9 @@ inline std::vector<std::string> warningsOf(const host::CallResult &r) {
 // The built module files, opened from beside the test program.
 host::MexEntry tickgen();
 host::MexEntry tickgenTrials();
+// Any module by its name ("tickgen_trials"): the file the build makes of
+// gateway/<name>.cpp, opened once; throws std::runtime_error without it.
+host::MexEntry module(const std::string &name);
 host::MexEntry tickgenRenewal();
 
 // Calls the module `entry` (tickgen by default) with the given argument

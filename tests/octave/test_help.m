@@ -3,9 +3,14 @@ function test_help()
 %   help files, each of which names every message its module's sources can
 %   give, with its identifier, and only functions that are there, while
 %   calls go to the compiled modules; and build_tickgen builds modules that
-%   give the same results.
+%   give the same results.  Every other module's help lists its messages
+%   too: the modules are those the build's folder holds.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
-for name = {'tickgen', 'tickgen_trials'}
+compiled = dir(fullfile(fileparts(which('tickgen')), ['*.' mexext()]));
+[~, modules] = cellfun(@fileparts, {compiled.name}, 'UniformOutput', false);
+check(all(ismember({'tickgen', 'tickgen_trials'}, modules)), 'the build''s modules are %s', ...
+      strjoin(modules, ', '));
+for name = modules
   module = which(name{1});
   [~, ~, ext] = fileparts(module);
   check(strcmp(ext, ['.' mexext()]), '%s is the compiled module, got "%s"', name{1}, module);
@@ -23,9 +28,9 @@ check(strcmp(h1, 'Event times of a Poisson process (a spike train).'), 'the H1 l
 check_see_also('tickgen', text);
 
 % Every error and warning text in the shared sources and tickgen's entry
-% point is in help tickgen; tickgen_trials' own are in its help, below.
+% point is in help tickgen; each other module's own are in its help, below.
 sources = [dir(fullfile(root, 'gateway', '*.cpp')); dir(fullfile(root, 'generation', '*.cpp'))];
-sources = sources(~ismember({sources.name}, {'tickgen_trials.cpp', 'tickgen_renewal.cpp', 'renewal_arguments.cpp'}));
+sources = sources(~ismember({sources.name}, [strcat(setdiff(modules, {'tickgen'}), '.cpp'), {'renewal_arguments.cpp'}]));
 n = check_messages('tickgen', text, sources);
 check(n >= 10, 'found the module''s messages in its sources (%d)', n);
 
@@ -42,6 +47,11 @@ check(strcmp(h1, 'Many trials of tickgen in one call: exactly the trains of a lo
 check_see_also('tickgen_trials', text);
 n = check_messages('tickgen_trials', text, dir(fullfile(root, 'gateway', 'tickgen_trials.cpp')));
 check(n >= 5, 'found tickgen_trials'' messages in its source (%d)', n);
+for name = setdiff(modules, {'tickgen', 'tickgen_trials'})
+  text = evalc(['help ' name{1}]);
+  check(~isempty(strtrim(get_first_help_sentence(name{1}))), '%s has an H1 line', name{1});
+  check_messages(name{1}, text, dir(fullfile(root, 'gateway', [name{1} '.cpp'])));
+end
 
 % help tickgen_renewal: its call forms, its H1 line, and each of its own
 % messages with its identifier, as its sources give them.
@@ -64,29 +74,28 @@ check(n >= 10, 'found tickgen_renewal''s messages in its sources (%d)', n);
 addpath(fullfile(root, 'toolbox'), '-end');
 out = tempname();
 evalc('build_tickgen(out)');
-built = fullfile(out, {['tickgen.' mexext()], ['tickgen_trials.' mexext()]});
+built = fullfile(out, strcat(modules, ['.' mexext()]));
 for i = 1:numel(built)
   check(exist(built{i}, 'file') == 2 || exist(built{i}, 'file') == 3, 'build_tickgen wrote %s', built{i});
 end
-beside = fullfile(out, {'tickgen.m', 'tickgen_trials.m', 'tickgen_rng_guard.m'});
+beside = fullfile(out, [strcat(modules, '.m'), {'tickgen_rng_guard.m'}]);
 for i = 1:numel(beside)
   check(exist(beside{i}, 'file') == 2, 'build_tickgen copied %s', beside{i});
 end
 rand('state', 9);
 a = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
 addpath(out, '-begin');
-check(strcmp(which('tickgen'), built{1}), 'the new module is called, got "%s"', which('tickgen'));
-check(strcmp(which('tickgen_trials'), built{2}), 'the new module is called, got "%s"', which('tickgen_trials'));
+for i = 1:numel(modules)
+  check(strcmp(which(modules{i}), built{i}), 'the new module is called, got "%s"', which(modules{i}));
+end
 rand('state', 9);
 b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
 rmpath(out);
 rmpath(fullfile(root, 'toolbox'));
 check(isequal(a, b), 'the modules from build_tickgen give the same times');
-clear('tickgen', 'tickgen_trials');
-delete(built{:});
-delete(beside{:});
-delete(fullfile(out, '*'));  % the other modules and their help files
-rmdir(out);
+clear(modules{:});
+confirm_recursive_rmdir(false, 'local');
+rmdir(out, 's');
 end
 
 function check_see_also(name, text)
