@@ -7,10 +7,16 @@ function tickgen_demo(outfile)
 %   TICKGEN_DEMO(OUTFILE) draws the figure without showing it and writes it
 %   to the PNG file OUTFILE; no display is needed.
 %
-%   The random state is fixed, so the figure is the same on every run; the
-%   caller's rand state is restored afterwards.
+%   The trials of each method come from one TICKGEN_TRIALS call, which
+%   gives exactly the trains of a loop of TICKGEN calls.  The random state
+%   is fixed, so the figure is the same on every run; the caller's rand
+%   state is restored afterwards.
 %
-%   See also tickgen, tickgen_raster, tickgen_bin.
+%   Examples:
+%     tickgen_demo                   % shows the figure
+%     tickgen_demo('methods.png')    % writes it, no display needed
+%
+%   See also tickgen, tickgen_trials, tickgen_raster, tickgen_bin.
 
 dt = 1e-3;                                % sampling period: 1 ms
 T = 2;                                    % window: 2 s
@@ -25,9 +31,7 @@ saved = rand('state');
 rand('state', 2024);
 trains = cell(numel(methods), trials);
 for m = 1:numel(methods)
-  for k = 1:trials
-    trains{m, k} = tickgen(rate, dt, methods{m});
-  end
+  trains(m, :) = tickgen_trials(trials, rate, dt, methods{m});
 end
 rand('state', saved);
 

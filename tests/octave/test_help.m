@@ -2,9 +2,10 @@ function test_help()
 %TEST_HELP  help tickgen and help tickgen_trials print the text of their
 %   help files, each of which names every message its module's sources can
 %   give, with its identifier, and only functions that are there, while
-%   calls go to the compiled modules; and build_tickgen builds modules that
-%   give the same results.  Every other module's help lists its messages
-%   too: the modules are those the build's folder holds.
+%   calls go to the compiled modules; doc NAME shows NAME's own help; and
+%   build_tickgen builds modules that give the same results.  Every other
+%   module's help lists its messages too: the modules are those the
+%   build's folder holds.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 compiled = dir(fullfile(fileparts(which('tickgen')), ['*.' mexext()]));
 [~, modules] = cellfun(@fileparts, {compiled.name}, 'UniformOutput', false);
@@ -67,6 +68,27 @@ check_see_also('tickgen_renewal', text);
 n = check_messages('tickgen_renewal', text, [dir(fullfile(root, 'gateway', 'tickgen_renewal.cpp')); ...
                                              dir(fullfile(root, 'gateway', 'renewal_arguments.cpp'))]);
 check(n >= 10, 'found tickgen_renewal''s messages in its sources (%d)', n);
+
+% doc NAME shows NAME's own help, from the doc.info beside it, for every
+% public function of the build's folder (all but the guard).
+addpath(fullfile(root, 'tests', 'install'));
+folder = fileparts(which('tickgen'));
+[~, names] = cellfun(@fileparts, glob(fullfile(folder, '*.m')), 'UniformOutput', false);
+work = tempname();
+mkdir(work);
+for name = setdiff(names, {'tickgen_rng_guard'}).'
+  [found, shown] = doc_screen(name{1}, work);
+  if isempty(found)
+    check(~strcmp(getenv('CI'), 'true'), '%s', shown);
+    printf('skipped doc %s: %s\n', name{1}, shown);
+    continue
+  end
+  first = get_first_help_sentence(name{1});
+  check(found && ~isempty(strfind(shown, first)), 'doc %s shows "%s":\n%s', name{1}, first, shown);
+end
+confirm_recursive_rmdir(false, 'local');
+rmdir(work, 's');
+rmpath(fullfile(root, 'tests', 'install'));
 
 % build_tickgen, from the repository, builds modules of its own that give
 % the same times as the build's, with their help files and the guard that
