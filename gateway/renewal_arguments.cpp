@@ -19,6 +19,58 @@ enum { TEXT_CHARS = 16 }; /* longest option name or value compared */
 static const double CV_LEAST = 1e-3;
 static const double CV_MOST = 1e3;
 
+/* The errors of the options, in the order the checks meet them. */
+enum RenewalFailure {
+  FAIL_OPTION_PAIRS,     /* tickgen_renewal:optionPairs */
+  FAIL_UNKNOWN_OPTION,   /* tickgen_renewal:unknownOption */
+  FAIL_REPEATED_OPTION,  /* tickgen_renewal:repeatedOption */
+  FAIL_UNKNOWN_INTERVAL, /* tickgen_renewal:unknownInterval */
+  FAIL_BAD_CV,           /* tickgen_renewal:badCV */
+  FAIL_BAD_DEAD_TIME,    /* tickgen_renewal:badDeadTime */
+  FAIL_UNKNOWN_START,    /* tickgen_renewal:unknownStart */
+  FAIL_EXPONENTIAL_CV,   /* tickgen_renewal:exponentialCV */
+  FAIL_DEAD_TIME_LONG    /* tickgen_renewal:deadTimeTooLong */
+};
+
+/* Ends the call with f's message and identifier, each written once here. */
+static void failOption(enum RenewalFailure f) {
+  switch (f) {
+    case FAIL_OPTION_PAIRS:
+      mexErrMsgIdAndTxt("tickgen_renewal:optionPairs", "The options must come in name-value pairs.");
+      break;
+    case FAIL_UNKNOWN_OPTION:
+      mexErrMsgIdAndTxt("tickgen_renewal:unknownOption",
+                        "Unknown option: the options are 'Interval', 'CV', 'DeadTime' and 'Start'.");
+      break;
+    case FAIL_REPEATED_OPTION:
+      mexErrMsgIdAndTxt("tickgen_renewal:repeatedOption", "An option may be given only once.");
+      break;
+    case FAIL_UNKNOWN_INTERVAL:
+      mexErrMsgIdAndTxt("tickgen_renewal:unknownInterval",
+                        "The interval law must be 'exponential', 'gamma', 'lognormal' or 'invgauss'.");
+      break;
+    case FAIL_BAD_CV:
+      mexErrMsgIdAndTxt("tickgen_renewal:badCV",
+                        "The coefficient of variation must be a real scalar from 0.001 to 1000.");
+      break;
+    case FAIL_BAD_DEAD_TIME:
+      mexErrMsgIdAndTxt("tickgen_renewal:badDeadTime",
+                        "The dead time must be a finite, non-negative real scalar.");
+      break;
+    case FAIL_UNKNOWN_START:
+      mexErrMsgIdAndTxt("tickgen_renewal:unknownStart", "The start must be 'equilibrium' or 'event'.");
+      break;
+    case FAIL_EXPONENTIAL_CV:
+      mexErrMsgIdAndTxt("tickgen_renewal:exponentialCV",
+                        "The exponential law has a coefficient of variation of 1.");
+      break;
+    case FAIL_DEAD_TIME_LONG:
+      mexErrMsgIdAndTxt("tickgen_renewal:deadTimeTooLong",
+                        "The rate times the dead time must be below 1 in every sample.");
+      break;
+  }
+}
+
 enum Option { OPT_INTERVAL = 0, OPT_CV, OPT_DEADTIME, OPT_START, OPT_COUNT };
 static const char *const OPTION_NAMES[OPT_COUNT] = {"interval", "cv", "deadtime", "start"};
 
@@ -52,8 +104,7 @@ static IntervalLaw readLaw(const mxArray *a) {
     if (strcmp(text, "lognormal") == 0) return LawLognormal;
     if (strcmp(text, "invgauss") == 0) return LawInvGauss;
   }
-  mexErrMsgIdAndTxt("tickgen_renewal:unknownInterval",
-                    "The interval law must be 'exponential', 'gamma', 'lognormal' or 'invgauss'.");
+  failOption(FAIL_UNKNOWN_INTERVAL);
   return LawGamma; /* not reached */
 }
 
@@ -63,22 +114,19 @@ static RenewalStart readStart(const mxArray *a) {
     if (strcmp(text, "equilibrium") == 0) return StartEquilibrium;
     if (strcmp(text, "event") == 0) return StartEvent;
   }
-  mexErrMsgIdAndTxt("tickgen_renewal:unknownStart", "The start must be 'equilibrium' or 'event'.");
+  failOption(FAIL_UNKNOWN_START);
   return StartEquilibrium; /* not reached */
 }
 
 static double readCV(const mxArray *a) {
   const double cv = isRealDoubleScalar(a) ? mxGetScalar(a) : -1.0;
-  if (!(cv >= CV_LEAST && cv <= CV_MOST)) /* NaN fails too */
-    mexErrMsgIdAndTxt("tickgen_renewal:badCV",
-                      "The coefficient of variation must be a real scalar from 0.001 to 1000.");
+  if (!(cv >= CV_LEAST && cv <= CV_MOST)) failOption(FAIL_BAD_CV); /* NaN fails too */
   return cv;
 }
 
 static double readDeadTime(const mxArray *a) {
   const double d = isRealDoubleScalar(a) ? mxGetScalar(a) : -1.0;
-  if (!(d >= 0.0) || !isfinite(d))
-    mexErrMsgIdAndTxt("tickgen_renewal:badDeadTime", "The dead time must be a finite, non-negative real scalar.");
+  if (!(d >= 0.0) || !isfinite(d)) failOption(FAIL_BAD_DEAD_TIME);
   return d + 0.0; /* -0 as 0 */
 }
 
@@ -87,44 +135,38 @@ static enum Option readOptionName(const mxArray *a) {
   if (readText(a, text))
     for (int k = 0; k < OPT_COUNT; k++)
       if (strcmp(text, OPTION_NAMES[k]) == 0) return (enum Option)k;
-  mexErrMsgIdAndTxt("tickgen_renewal:unknownOption",
-                    "Unknown option: the options are 'Interval', 'CV', 'DeadTime' and 'Start'.");
+  failOption(FAIL_UNKNOWN_OPTION);
   return OPT_COUNT; /* not reached */
 }
 
-void readRenewalOptions(RenewalRequest *req, int nargs, const mxArray *args[]) {
-  req->law = LawGamma;
-  req->cv = 1.0;
-  req->deadTime = 0.0;
-  req->start = StartEquilibrium;
-  if (nargs % 2 != 0)
-    mexErrMsgIdAndTxt("tickgen_renewal:optionPairs", "The options must come in name-value pairs.");
+void readRenewalOptions(RenewalProcess *p, int nargs, const mxArray *args[]) {
+  p->law = LawGamma;
+  p->cv = 1.0;
+  p->deadTime = 0.0;
+  p->start = StartEquilibrium;
+  if (nargs % 2 != 0) failOption(FAIL_OPTION_PAIRS);
   int given[OPT_COUNT] = {0, 0, 0, 0};
   for (int k = 0; k < nargs; k += 2) {
     const enum Option option = readOptionName(args[k]);
-    if (given[option])
-      mexErrMsgIdAndTxt("tickgen_renewal:repeatedOption", "An option may be given only once.");
+    if (given[option]) failOption(FAIL_REPEATED_OPTION);
     given[option] = 1;
     const mxArray *value = args[k + 1];
     switch (option) {
-      case OPT_INTERVAL: req->law = readLaw(value); break;
-      case OPT_CV: req->cv = readCV(value); break;
-      case OPT_DEADTIME: req->deadTime = readDeadTime(value); break;
-      case OPT_START: req->start = readStart(value); break;
+      case OPT_INTERVAL: p->law = readLaw(value); break;
+      case OPT_CV: p->cv = readCV(value); break;
+      case OPT_DEADTIME: p->deadTime = readDeadTime(value); break;
+      case OPT_START: p->start = readStart(value); break;
       case OPT_COUNT: break;
     }
   }
-  if (req->law == LawExponential && req->cv != 1.0)
-    mexErrMsgIdAndTxt("tickgen_renewal:exponentialCV", "The exponential law has a coefficient of variation of 1.");
-  if (req->law == LawGamma && req->cv == 1.0) req->law = LawExponential; /* shape 1 */
+  if (p->law == LawExponential && p->cv != 1.0) failOption(FAIL_EXPONENTIAL_CV);
+  if (p->law == LawGamma && p->cv == 1.0) p->law = LawExponential; /* shape 1 */
 }
 
-void checkDeadTime(const RenewalRequest *req, size_t columns) {
-  const double d = req->deadTime;
+void checkDeadTime(const SimulationRequest *req, const RenewalProcess *p, size_t columns) {
+  const double d = p->deadTime;
   if (d == 0.0) return;
-  const size_t n = (size_t)req->base.N * columns;
+  const size_t n = (size_t)req->N * columns;
   for (size_t i = 0; i < n; i++)
-    if (!(req->base.rate[i] * d < 1.0))
-      mexErrMsgIdAndTxt("tickgen_renewal:deadTimeTooLong",
-                        "The rate times the dead time must be below 1 in every sample.");
+    if (!(req->rate[i] * d < 1.0)) failOption(FAIL_DEAD_TIME_LONG);
 }

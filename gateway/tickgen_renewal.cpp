@@ -15,45 +15,33 @@
  * tickgen(rate, T) or tickgen(rate, dt, 'transform'), number for number.
  *
  * The gateway checks the rate and T or dt as tickgen does (arguments.cpp),
- * with tickgen's messages, then the options (renewal_arguments.cpp), then
- * runs set-up, the process and the hand-over of the result. */
+ * with tickgen's messages, then the options (renewal_arguments.cpp), and
+ * runs the request through the method table (generation/methods.h). */
 #include "arguments.h"
+#include "methods.h"
 #include "mex.h"
 #include "renewal.h"
 #include "renewal_arguments.h"
 #include "request.h"
-#include "run.h"
+#include "uniforms.h"
 
 enum { IN_RATE = 0, IN_TIME, IN_OPTIONS }; /* argument slots: options from IN_OPTIONS on */
 enum { OUT_TIMES = 0 };                     /* result slot */
 
 extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  RenewalRequest req;
-  req.base.rate = NULL;
-  req.base.N = 0;
-  req.base.T = 0.0;
-  req.base.dt = 0.0;
-  req.base.method = Homogeneous;
-  EventStore store;
-  UniformBatch batch;
-  PollClock clock = {POLL_PERIOD};
+  SimulationRequest req = {};
+  RenewalProcess process = {};
+  PollClock clock = {};
+  startClock(&clock);
   (void)nlhs;
 
   /* ---- Check the arguments ------------------------------------------- */
   if (nrhs < 2) mexErrMsgIdAndTxt("tickgen_renewal:argumentCount", "Requires at least two input arguments.");
-  readRequest(&req.base, IN_OPTIONS, prhs, 1);
-  if (req.base.method == Approx) req.base.method = Transform; /* a sampled rate is rescaled */
-  readRenewalOptions(&req, nrhs - IN_OPTIONS, prhs + IN_OPTIONS);
-  checkDeadTime(&req, 1);
-  if (req.base.N == 0) { /* no samples: an empty window, nothing drawn */
-    plhs[OUT_TIMES] = mxCreateDoubleMatrix(0, 0, mxREAL);
-    return;
-  }
+  readRequest(&req, IN_OPTIONS, prhs, 1);
+  readRenewalOptions(&process, nrhs - IN_OPTIONS, prhs + IN_OPTIONS);
+  checkDeadTime(&req, &process, 1);
+  renewalMethod(&req, &process); /* a sampled rate is rescaled */
 
   /* ---- Run ------------------------------------------------------------ */
-  batch.clock = &clock;
-  setupRun(&store, &batch, &req.base);
-  simulateRenewal(&req, &store, &batch);
-  checkUndrawn(&batch);
-  handOverResult(&store, &batch, &plhs[OUT_TIMES]);
+  runRequest(&req, &clock, &plhs[OUT_TIMES]);
 }

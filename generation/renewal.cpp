@@ -21,31 +21,40 @@
 #include <math.h>
 #include <stdint.h>
 
+#include "internal.h"
 #include "renewal_laws.h"
+#include "request.h"
 #include "run.h"
+#include "store.h"
+#include "uniforms.h"
 
-enum { RENEWAL_BIN_CHUNK = 1 << 16 }; /* bins walked between two looks at the clock */
-
-int isPoissonRenewal(const RenewalRequest *req) {
-  return req->law == LawExponential && req->deadTime == 0.0;
+void renewalMethod(SimulationRequest *req, const RenewalProcess *p) {
+  const int poisson = p->law == LawExponential && p->deadTime == 0.0;
+  const int constant = req->method == Homogeneous;
+  if (poisson)
+    req->method = constant ? Homogeneous : Transform;
+  else
+    req->method = constant ? RenewalConstant : RenewalSampled;
+  req->renewal = poisson ? NULL : p;
 }
 
 /* About the numbers one interval takes: Marsaglia-Tsang accepts at least
  * 95 % of its tries, each a normal and a uniform; the shape below 1 adds
  * the boost's uniform; a normal takes one uniform (half a pair). */
-static double numbersPerInterval(const RenewalRequest *req) {
-  switch (req->law) {
+static double numbersPerInterval(const RenewalProcess *p) {
+  switch (p->law) {
     case LawExponential: return 1.0;
-    case LawGamma: return (req->cv <= 1.0) ? 2.1 : 3.1;
+    case LawGamma: return (p->cv <= 1.0) ? 2.1 : 3.1;
     case LawLognormal: return 1.0;
     case LawInvGauss: return 2.0;
   }
   return 2.0;
 }
 
-void openSampler(IntervalSampler *g, const RenewalRequest *req, const EventStore *s, UniformBatch *b) {
-  const double cv2 = req->cv * req->cv;
-  g->law = req->law;
+void openSampler(IntervalSampler *g, const SimulationRequest *req, const EventStore *s, UniformBatch *b) {
+  const RenewalProcess *p = req->renewal;
+  const double cv2 = p->cv * p->cv;
+  g->law = p->law;
   g->cv2 = cv2;
   g->shape = 1.0 / cv2;
   g->invShape = (g->shape < 1.0) ? cv2 : 0.0;
@@ -59,9 +68,9 @@ void openSampler(IntervalSampler *g, const RenewalRequest *req, const EventStore
   g->mu = -0.5 * sigma2;
   g->spare = 0.0;
   g->hasSpare = 0;
-  g->perEvent = numbersPerInterval(req);
+  g->perEvent = numbersPerInterval(p);
   g->eventRate = s->meanRate;
-  g->T = req->base.T;
+  g->T = req->T;
   g->now = 0.0;
   g->b = b;
 }
@@ -69,10 +78,10 @@ void openSampler(IntervalSampler *g, const RenewalRequest *req, const EventStore
 /* Where the process stands at 0: dead for *deadLeft more (real time), then
  * *need operational units to the first event.  r1 is the rate before 0
  * (rate(1), negatives as 0). */
-static void startState(IntervalSampler *g, const RenewalRequest *req, double r1, double *deadLeft,
+static void startState(IntervalSampler *g, const RenewalProcess *p, double r1, double *deadLeft,
                        double *need) {
-  const double d = req->deadTime;
-  if (req->start == StartEvent) {
+  const double d = p->deadTime;
+  if (p->start == StartEvent) {
     *deadLeft = d;
     *need = drawInterval(g);
     return;
@@ -100,10 +109,10 @@ static void startState(IntervalSampler *g, const RenewalRequest *req, double r1,
 }
 
 /* A constant rate r: each interval is d + X / lambda, added in turn. */
-static void renewConstant(const RenewalRequest *req, EventStore *s, UniformBatch *b) {
-  const double r = req->base.rate[0];
-  const double T = req->base.T;
-  const double d = req->deadTime;
+static void renewConstant(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
+  const double r = req->rate[0];
+  const double T = req->T;
+  const double d = req->renewal->deadTime;
   if (!(r > 0.0)) return; /* no events: the hand-over gives 0x0 */
   const double lambda = r / (1.0 - r * d);
 
@@ -111,7 +120,7 @@ static void renewConstant(const RenewalRequest *req, EventStore *s, UniformBatch
   openSampler(&g, req, s, b);
   double deadLeft = 0.0;
   double need = 0.0;
-  startState(&g, req, r, &deadLeft, &need);
+  startState(&g, req->renewal, r, &deadLeft, &need);
   double t = deadLeft + need / lambda;
   while (T > t) {
     if (s->Nout >= s->NoutMax) (void)growStore(s, T, t);
@@ -127,18 +136,18 @@ static void renewConstant(const RenewalRequest *req, EventStore *s, UniformBatch
  * fires where the clock since the end of the last dead time reaches the
  * interval drawn for it, placed inside its bin by linear interpolation,
  * after the bin's start and after the end of the dead time. */
-static void renewSampled(const RenewalRequest *req, EventStore *s, UniformBatch *b) {
-  const double *rate = req->base.rate;
-  const double dt = req->base.dt;
-  const double T = req->base.T;
-  const int32_t N = req->base.N;
-  const double d = req->deadTime;
+static void renewSampled(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
+  const double *rate = req->rate;
+  const double dt = req->dt;
+  const double T = req->T;
+  const int32_t N = req->N;
+  const double d = req->renewal->deadTime;
 
   IntervalSampler g;
   openSampler(&g, req, s, b);
   double freeFrom = 0.0; /* real time at which the latest dead time ends */
   double need = 0.0;     /* operational units from freeFrom to the next event */
-  startState(&g, req, (rate[0] > 0.0) ? rate[0] : 0.0, &freeFrom, &need);
+  startState(&g, req->renewal, (rate[0] > 0.0) ? rate[0] : 0.0, &freeFrom, &need);
 
   double acc = 0.0;   /* operational units since freeFrom, up to the end of bin i */
   double start = 0.0; /* start of bin i: the end of bin i - 1 */
@@ -146,7 +155,7 @@ static void renewSampled(const RenewalRequest *req, EventStore *s, UniformBatch 
   int32_t i = 0;
   while (i < N) {
     const int32_t first = i;
-    const int32_t end = (N - i > RENEWAL_BIN_CHUNK) ? i + RENEWAL_BIN_CHUNK : N;
+    const int32_t end = (N - i > BIN_CHUNK) ? i + BIN_CHUNK : N;
     for (; i < end; i++, start = t, t = t + dt) {
       if (!(t > freeFrom) || !(rate[i] > 0.0)) continue; /* dead all through, or no rate */
       const double r = rate[i];
@@ -181,15 +190,8 @@ static void renewSampled(const RenewalRequest *req, EventStore *s, UniformBatch 
   while (s->Nout > 0 && !(s->times[s->Nout - 1] <= T)) s->Nout -= 1;
 }
 
-void simulateRenewal(const RenewalRequest *req, EventStore *s, UniformBatch *b) {
-  if (isPoissonRenewal(req)) { /* tickgen's own loops, number for number */
-    if (req->base.method == Homogeneous)
-      simulateHomogeneous(&req->base, s, b);
-    else
-      simulateRescaled(&req->base, s, b);
-    return;
-  }
-  if (req->base.method == Homogeneous)
+void simulateRenewal(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
+  if (req->method == RenewalConstant)
     renewConstant(req, s, b);
   else
     renewSampled(req, s, b);

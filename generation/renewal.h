@@ -7,17 +7,16 @@
  *     lambda(t) = rate(t) / (1 - rate(t) d)
  * equal to a fresh interval X of unit mean (the interval law).  For a
  * constant rate the mean interval is d + 1/lambda = 1/r exactly.  The
- * exponential law without dead time is the Poisson process of tickgen, and
- * runs tickgen's own loops (renewal.cpp). */
+ * exponential law without dead time is the Poisson process of tickgen: its
+ * request takes tickgen's own methods (renewalMethod), and the method
+ * table's renewal rows (RenewalConstant, RenewalSampled) run the others. */
 #ifndef TICKGEN_RENEWAL_H
 #define TICKGEN_RENEWAL_H
 
+#include "internal.h"
 #include "request.h"
-#include "run.h"
 
-#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
-#pragma GCC visibility push(hidden)
-#endif
+TICKGEN_INTERNAL_BEGIN
 
 /* The law of the interval X on the operational clock, each of mean 1. */
 enum IntervalLaw {
@@ -33,30 +32,26 @@ enum RenewalStart {
   StartEvent = 2        /* an event at 0 (not returned) */
 };
 
-struct RenewalRequest {
-  SimulationRequest base; /* rate, window; method Homogeneous (constant rate) or Transform (samples) */
-  IntervalLaw law;        /* LawExponential also for a gamma of CV 1 */
-  double cv;              /* coefficient of variation of X: 1 for LawExponential */
-  double deadTime;        /* d >= 0, finite; every sample has rate * d < 1 */
-  RenewalStart start;
+struct RenewalProcess {
+  IntervalLaw law;    /* LawExponential also for a gamma of CV 1 */
+  double cv;          /* coefficient of variation of X: 1 for LawExponential */
+  double deadTime;    /* d >= 0, finite; every sample has rate * d < 1 */
+  RenewalStart start; /* what the process was doing before 0 */
 };
 
-/* 1 when the request is a Poisson process (exponential law, no dead time),
- * which is tickgen's own run, whatever the start: the exponential is
- * memoryless, so the equilibrium start is the event start. */
-int isPoissonRenewal(const RenewalRequest *req);
+/* Makes req (rate and window read, method Homogeneous for a constant rate,
+ * anything else for samples) a request of the process p, which must
+ * outlive it.  A Poisson process (exponential law, no dead time) takes
+ * tickgen's own method, Homogeneous or Transform, whatever the start: the
+ * exponential is memoryless, so the equilibrium start is the event start,
+ * and the run is tickgen's number for number.  Any other takes
+ * RenewalConstant or RenewalSampled, whose sampler (simulateRenewal,
+ * run.h) starts from the store's first batch (one number per slot, as
+ * tickgen's) and then takes its numbers one at a time, as many as the
+ * stream decides, replacing a spent batch by about the numbers the rest of
+ * the window expects. */
+void renewalMethod(SimulationRequest *req, const RenewalProcess *p);
 
-/* Runs the request in a store and batch set up by setupRun for req->base:
- * the first batch is the store's capacity (planStore), a function of the
- * request alone.  The Poisson process draws exactly what tickgen draws;
- * the other laws take their numbers one at a time through takeUniform,
- * as many as the stream decides, and replace a spent batch by about the
- * numbers the rest of the window expects (renewal.cpp).  Needs req->base.N
- * > 0; leaves the run for checkUndrawn and the hand-over. */
-void simulateRenewal(const RenewalRequest *req, EventStore *s, UniformBatch *b);
-
-#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
-#pragma GCC visibility pop
-#endif
+TICKGEN_INTERNAL_END
 
 #endif

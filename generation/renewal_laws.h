@@ -23,12 +23,14 @@
 #include <math.h>
 #include <stdint.h>
 
+#include "internal.h"
 #include "renewal.h"
+#include "request.h"
 #include "run.h"
+#include "store.h"
+#include "uniforms.h"
 
-#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
-#pragma GCC visibility push(hidden)
-#endif
+TICKGEN_INTERNAL_BEGIN
 
 /* Largest batch a spent one is replaced by: 8 MB of numbers. */
 enum { RENEWAL_REFILL_MAX = 1 << 20, RENEWAL_REFILL_MIN = 64 };
@@ -62,13 +64,9 @@ static inline int32_t renewalRefill(const IntervalSampler *g) {
   return (want > (double)RENEWAL_REFILL_MIN) ? (int32_t)want : RENEWAL_REFILL_MIN;
 }
 
-static inline double nextUniform(IntervalSampler *g) {
-  UniformBatch *b = g->b;
-  if (b->pos >= b->count) refillBatch(b, renewalRefill(g));
-  const double u = b->U[b->pos++];
-  if (!isOpenUnit(u)) refuseUniforms();
-  return u;
-}
+/* The stream's next number (takeUniform), a spent batch replaced by
+ * renewalRefill's count. */
+static inline double nextUniform(IntervalSampler *g) { return takeUniform(g->b, renewalRefill(g)); }
 
 static const double TWO_PI = 6.283185307179586476925286766559;
 
@@ -148,10 +146,8 @@ static inline double drawBiasedInterval(IntervalSampler *g) {
 }
 
 /* The sampler of the request's law over the run's batch. */
-void openSampler(IntervalSampler *g, const RenewalRequest *req, const EventStore *s, UniformBatch *b);
+void openSampler(IntervalSampler *g, const SimulationRequest *req, const EventStore *s, UniformBatch *b);
 
-#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
-#pragma GCC visibility pop
-#endif
+TICKGEN_INTERNAL_END
 
 #endif
