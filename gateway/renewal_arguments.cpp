@@ -148,6 +148,7 @@ void readRenewalOptions(RenewalProcess *p, int nargs, const mxArray *args[]) {
   int given[OPT_COUNT] = {0, 0, 0, 0};
   for (int k = 0; k < nargs; k += 2) {
     const enum Option option = readOptionName(args[k]);
+    if (option == OPT_COUNT) return; /* not reached: readOptionName ends the call */
     if (given[option]) failOption(FAIL_REPEATED_OPTION);
     given[option] = 1;
     const mxArray *value = args[k + 1];
