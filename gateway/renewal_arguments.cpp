@@ -130,13 +130,25 @@ static double readDeadTime(const mxArray *a) {
   return d + 0.0; /* -0 as 0 */
 }
 
-static enum Option readOptionName(const mxArray *a) {
+/* The option a names, or OPT_COUNT when it names none. */
+static enum Option optionOf(const mxArray *a) {
   char text[TEXT_CHARS + 1];
   if (readText(a, text))
     for (int k = 0; k < OPT_COUNT; k++)
       if (strcmp(text, OPTION_NAMES[k]) == 0) return (enum Option)k;
-  failOption(FAIL_UNKNOWN_OPTION);
-  return OPT_COUNT; /* not reached */
+  return OPT_COUNT;
+}
+
+int firstRenewalOption(int from, int nargs, const mxArray *args[]) {
+  for (int k = from; k < nargs; k++)
+    if (optionOf(args[k]) != OPT_COUNT) return k;
+  return nargs;
+}
+
+static enum Option readOptionName(const mxArray *a) {
+  const enum Option option = optionOf(a);
+  if (option == OPT_COUNT) failOption(FAIL_UNKNOWN_OPTION);
+  return option;
 }
 
 void readRenewalOptions(RenewalProcess *p, int nargs, const mxArray *args[]) {

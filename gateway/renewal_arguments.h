@@ -21,6 +21,12 @@ TICKGEN_INTERNAL_BEGIN
  * the host's char. */
 void readRenewalOptions(RenewalProcess *p, int nargs, const mxArray *args[]);
 
+/* The index of the first of args[from..nargs) that names an option
+ * ('Interval', 'CV', 'DeadTime' or 'Start', in any case), or nargs when
+ * none does: where the options of a call that takes other arguments
+ * first begin.  Draws nothing; a string object is read by the host's char. */
+int firstRenewalOption(int from, int nargs, const mxArray *args[]);
+
 /* Ends the call unless rate * d < 1 for each of the req->N * columns
  * samples from req->rate on (negative samples count as 0). */
 void checkDeadTime(const SimulationRequest *req, const RenewalProcess *p, size_t columns);
