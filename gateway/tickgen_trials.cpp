@@ -33,6 +33,8 @@
 #include "methods.h"
 #include "mex.h"
 #include "pool.h"
+#include "renewal.h"
+#include "renewal_arguments.h"
 #include "request.h"
 #include "results.h"
 #include "store.h"
@@ -117,7 +119,19 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
       mexErrMsgIdAndTxt("tickgen_trials:rateColumns", "The rate matrix must have one column per trial.");
     e.columns = (size_t)e.K;
   }
-  readRequest(&e.req, nargs, prhs + IN_TICKGEN, e.columns);
+  /* Renewal options after tickgen's arguments make every trial a call of
+   * tickgen_renewal: the rate and T or dt, a method only if 'transform'. */
+  RenewalProcess process = {};
+  const int renewal = firstRenewalOption(2, nargs, prhs + IN_TICKGEN);
+  readRequest(&e.req, (renewal < nargs) ? renewal : nargs, prhs + IN_TICKGEN, e.columns);
+  if (renewal < nargs) {
+    if (e.req.method != Homogeneous && e.req.method != Transform && renewal > 2)
+      mexErrMsgIdAndTxt("tickgen_trials:renewalMethod",
+                        "With renewal options a sampled rate is rescaled: the method must be 'transform'.");
+    readRenewalOptions(&process, nargs - renewal, prhs + IN_TICKGEN + renewal);
+    checkDeadTime(&e.req, &process, e.columns);
+    renewalMethod(&e.req, &process);
+  }
   planTrials(&e);
 
   /* ---- Run the trials --------------------------------------------------- */
