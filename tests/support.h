@@ -58,6 +58,9 @@ inline constexpr Message kSeeds{"tickgen_trials:badSeeds",
                                 "The seeds must be one integer from 0 to 2^32 - 1 for each trial."};
 inline constexpr Message kRateColumns{"tickgen_trials:rateColumns",
                                       "The rate matrix must have one column per trial."};
+inline constexpr Message kTrialsRenewalMethod{
+    "tickgen_trials:renewalMethod",
+    "With renewal options a sampled rate is rescaled: the method must be 'transform'."};
 inline constexpr Message kBadRng{
     "tickgen_trials:badRngResult",
     "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
