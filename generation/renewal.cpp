@@ -122,6 +122,9 @@ static void renewConstant(const SimulationRequest *req, EventStore *s, UniformBa
   double need = 0.0;
   startState(&g, req->renewal, r, &deadLeft, &need);
   double t = deadLeft + need / lambda;
+  /* An interval that underflows to 0 (a gamma of tiny shape) still ends
+   * after 0, where the window opens: at the first double after it. */
+  if (!(t > 0.0)) t = nextafter(0.0, 1.0);
   while (T > t) {
     if (s->Nout >= s->NoutMax) (void)growStore(s, T, t);
     appendEvent(s, t);

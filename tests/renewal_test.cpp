@@ -122,7 +122,7 @@ const Kind kKinds[] = {
     {"gamma", 2, 0.3, "event"},             {"gamma", 0.5, 0.6, "equilibrium"}, {"lognormal", 0.3, 0, "event"},
     {"lognormal", 2, 0.3, "equilibrium"},   {"invgauss", 0.3, 0.3, "event"},    {"invgauss", 2, 0, "equilibrium"},
     {"gamma", 0.001, 0.1, "event"},         {"gamma", 1000, 0, "equilibrium"}, {"invgauss", 1000, 0.2, "event"},
-    {"lognormal", 1000, 0, "event"},        {"invgauss", 0.001, 0, "equilibrium"},
+    {"lognormal", 1000, 0, "event"},        {"invgauss", 0.001, 0, "equilibrium"}, {"gamma", 1000, 0, "event"},
 };
 
 std::vector<host::Array> kindArgs(std::vector<host::Array> a, const Kind &k, double d) {

@@ -318,9 +318,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
       t.erase(std::find_if(t.begin(), t.end(), [](double x) { return std::isnan(x); }), t.end());
     }
     for (std::size_t i = 0; i < t.size(); ++i) {
-      if (!(t[i] > 0 && (p.scalar ? t[i] < p.end : t[i] <= p.end)))
+      if (!(t[i] > 0 && (p.scalar ? t[i] < p.end : t[i] <= p.end))) {
         fail("an event outside the window: " + std::to_string(i) + " of " + std::to_string(t.size()) + " at " +
              std::to_string(t[i]) + ", window end " + std::to_string(p.end));
+      }
       if (i)
         check(t[i] >= t[i - 1] && t[i] - t[i - 1] >= p.d * (1 - 1e-9) - 4 * DBL_EPSILON * t[i],
               "order or dead time broken");
