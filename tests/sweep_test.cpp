@@ -180,6 +180,23 @@ const std::vector<Input> &inputs() {
          return renewalArgs(args(host::row(rate), host::scalar(0.02)), "invgauss", 2, 0.001, "equilibrium");
        },
        false, 1, false, true},
+      {"trials, renewal, short log-normal intervals", 2, [](host::Session &s) { s.script(shortLognormals(40000)); },
+       [] {
+         std::vector<host::Array> a = renewalArgs(args(host::scalar(50), host::scalar(10)), "lognormal", 1, 0, "event");
+         a.insert(a.begin(), host::scalar(3));
+         return a;
+       },
+       true, 1},
+      {"trials, renewal gamma with dead time, seeded, flat", 0, [](host::Session &s) { s.seed(24); },
+       [] {
+         std::vector<host::Array> a =
+             renewalArgs(args(host::scalar(60), host::scalar(5)), "gamma", 0.5, 0.002, "equilibrium");
+         a.insert(a.begin(), host::scalar(3));
+         a.push_back(method("Seeds"));
+         a.push_back(seeds({1, 2, 3}));
+         return a;
+       },
+       true, 2, true},
       {"renewal, gamma, long and sparse", 0, [](host::Session &s) { s.seed(23); },
        [] {
          return renewalArgs(args(host::row(std::vector<double>(std::size_t(5) << 20, 0.5)), host::scalar(1e-3)),
