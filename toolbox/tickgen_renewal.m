@@ -52,6 +52,11 @@ function varargout = tickgen_renewal(varargin)
 %   'transform') return, with either start, and leave RAND where those
 %   calls leave it.
 %
+%   Many trials.  TICKGEN_TRIALS(K, RATE, TEND or DT, NAME, VALUE, ...) takes
+%   the same options and runs K trials, each exactly the TICKGEN_RENEWAL
+%   call a loop would make after the trials before it (or after RNG(S(k))
+%   with 'Seeds', S), as a cell or in the flat form [T, TRIAL].
+%
 %   The result T is a 1-by-Nout row of event times in non-decreasing order,
 %   or the 0-by-0 [] when there is no event; a sampled rate with no
 %   samples returns [] and draws nothing.
