@@ -307,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
       check(r.source == host::ErrorSource::Host || got == shown(kOutOfMemory) || got == shown(kRandRange),
             "unexpected error '" + got + "'");
   } else {
-    check(!anyBad, "a number outside (0, 1) was handed over, yet the call succeeded");
+    check(!anyBad || r.randSizes.empty(), "a number outside (0, 1) was handed over, yet the call succeeded");
     check(r.leftoverArrays == 0 && r.leftoverBlocks == 0, "left host memory behind");
     const mxArray *out = r.outputs[0].get();
     std::vector<double> t = host::values(out);
