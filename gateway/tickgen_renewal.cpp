@@ -15,11 +15,13 @@
  * tickgen(rate, T) or tickgen(rate, dt, 'transform'), number for number.
  *
  * The gateway checks the rate and T or dt as tickgen does (arguments.cpp),
- * with tickgen's messages, then the options (renewal_arguments.cpp), and
+ * with tickgen's messages, then the form of the options (options.cpp) and
+ * their values (renewal_arguments.cpp), and
  * runs the request through the method table (generation/methods.h). */
 #include "arguments.h"
 #include "methods.h"
 #include "mex.h"
+#include "options.h"
 #include "renewal.h"
 #include "renewal_arguments.h"
 #include "request.h"
@@ -38,7 +40,9 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   /* ---- Check the arguments ------------------------------------------- */
   if (nrhs < 2) mexErrMsgIdAndTxt("tickgen_renewal:argumentCount", "Requires at least two input arguments.");
   readRequest(&req, IN_OPTIONS, prhs, 1);
-  readRenewalOptions(&process, nrhs - IN_OPTIONS, prhs + IN_OPTIONS);
+  const mxArray *values[RENEWAL_OPTION_COUNT] = {};
+  readOptions(renewalOptions(), nrhs - IN_OPTIONS, prhs + IN_OPTIONS, IN_OPTIONS + 1, values);
+  readRenewalValues(&process, values);
   checkDeadTime(&req, &process, 1);
   renewalMethod(&req, &process); /* a sampled rate is rescaled */
 

@@ -215,7 +215,7 @@ TEST(Renewal, NoSamplesGiveTheEmptyResultAndDrawNothing) {
 struct RenewalError {
   const char *name;
   std::function<std::vector<host::Array>()> make;
-  support::messages::Message message;
+  std::string message;  // as support::errorOf shows it
 };
 
 std::vector<RenewalError> errorCases() {
@@ -229,17 +229,19 @@ std::vector<RenewalError> errorCases() {
   using host::scalar;
   using host::string;
   return {
-      {"no argument", [] { return args(); }, kRenewalInputs},
-      {"one argument", [] { return args(scalar(20)); }, kRenewalInputs},
-      {"bad rate", [] { return args(host::complexRow({1}, {1}), scalar(1)); }, kFirst},
-      {"T = 0", [] { return args(scalar(20), scalar(0)); }, kTime},
-      {"NaN sample", [] { return args(host::row({1, kNaN}), scalar(0.1)); }, kRateFinite},
-      {"a method name", [] { return args(host::row({1, 2}), scalar(0.1), string("transform")); }, kRenewalPairs},
-      {"odd options", [with] { return with(args(string("CV"), scalar(2), string("Start"))); }, kRenewalPairs},
-      {"unknown option", [with] { return with(args(string("Law"), string("gamma"))); }, kRenewalOption},
-      {"option prefix", [with] { return with(args(string("Dead"), scalar(0))); }, kRenewalOption},
-      {"numeric name", [with] { return with(args(scalar(1), scalar(0))); }, kRenewalOption},
-      {"empty name", [with] { return with(args(string(""), scalar(0))); }, kRenewalOption},
+      {"no argument", [] { return args(); }, shown(kRenewalInputs)},
+      {"one argument", [] { return args(scalar(20)); }, shown(kRenewalInputs)},
+      {"bad rate", [] { return args(host::complexRow({1}, {1}), scalar(1)); }, shown(kFirst)},
+      {"T = 0", [] { return args(scalar(20), scalar(0)); }, shown(kTime)},
+      {"NaN sample", [] { return args(host::row({1, kNaN}), scalar(0.1)); }, shown(kRateFinite)},
+      {"a method name", [] { return args(host::row({1, 2}), scalar(0.1), string("transform")); },
+       renewalUnknownOption("transform")},
+      {"odd options", [with] { return with(args(string("CV"), scalar(2), string("Start"))); },
+       renewalOptionWithoutValue("Start")},
+      {"unknown option", [with] { return with(args(string("Law"), string("gamma"))); }, renewalUnknownOption("Law")},
+      {"option prefix", [with] { return with(args(string("Dead"), scalar(0))); }, renewalUnknownOption("Dead")},
+      {"numeric name", [with] { return with(args(scalar(1), scalar(0))); }, renewalBadOptionName(3)},
+      {"empty name", [with] { return with(args(string(""), scalar(0))); }, renewalUnknownOption("...")},
       {"name with NUL",
        [with] {
          host::Array a(mxCreateNumericMatrix(1, 3, mxCHAR_CLASS, mxREAL));
@@ -249,38 +251,40 @@ std::vector<RenewalError> errorCases() {
          c[2] = 0;
          return with(args(std::move(a), scalar(2)));
        },
-       kRenewalOption},
+       renewalUnknownOption("...")},
       {"option twice", [with] { return with(args(string("CV"), scalar(2), string("cv"), scalar(2))); },
-       kRenewalRepeated},
-      {"unknown law", [with] { return with(args(string("Interval"), string("weibull"))); }, kRenewalLaw},
-      {"numeric law", [with] { return with(args(string("Interval"), scalar(2))); }, kRenewalLaw},
-      {"CV 0", [with] { return with(args(string("CV"), scalar(0))); }, kRenewalCV},
-      {"CV -1", [with] { return with(args(string("CV"), scalar(-1))); }, kRenewalCV},
-      {"CV NaN", [with] { return with(args(string("CV"), scalar(kNaN))); }, kRenewalCV},
-      {"CV Inf", [with] { return with(args(string("CV"), scalar(kInf))); }, kRenewalCV},
-      {"CV complex", [with] { return with(args(string("CV"), host::complexRow({1}, {1}))); }, kRenewalCV},
-      {"CV 1x2", [with] { return with(args(string("CV"), host::row({1, 2}))); }, kRenewalCV},
-      {"CV text", [with] { return with(args(string("CV"), string("1"))); }, kRenewalCV},
-      {"CV beyond 1000", [with] { return with(args(string("CV"), scalar(1001))); }, kRenewalCV},
+       renewalRepeatedOption("CV")},
+      {"unknown law", [with] { return with(args(string("Interval"), string("weibull"))); }, shown(kRenewalLaw)},
+      {"numeric law", [with] { return with(args(string("Interval"), scalar(2))); }, shown(kRenewalLaw)},
+      {"CV 0", [with] { return with(args(string("CV"), scalar(0))); }, shown(kRenewalCV)},
+      {"CV -1", [with] { return with(args(string("CV"), scalar(-1))); }, shown(kRenewalCV)},
+      {"CV NaN", [with] { return with(args(string("CV"), scalar(kNaN))); }, shown(kRenewalCV)},
+      {"CV Inf", [with] { return with(args(string("CV"), scalar(kInf))); }, shown(kRenewalCV)},
+      {"CV complex", [with] { return with(args(string("CV"), host::complexRow({1}, {1}))); }, shown(kRenewalCV)},
+      {"CV 1x2", [with] { return with(args(string("CV"), host::row({1, 2}))); }, shown(kRenewalCV)},
+      {"CV text", [with] { return with(args(string("CV"), string("1"))); }, shown(kRenewalCV)},
+      {"CV beyond 1000", [with] { return with(args(string("CV"), scalar(1001))); }, shown(kRenewalCV)},
       {"exponential of CV 2",
        [with] { return with(args(string("CV"), scalar(2), string("Interval"), string("exponential"))); },
-       kRenewalExponentialCV},
-      {"dead time -1", [with] { return with(args(string("DeadTime"), scalar(-1))); }, kRenewalDeadTime},
-      {"dead time NaN", [with] { return with(args(string("DeadTime"), scalar(kNaN))); }, kRenewalDeadTime},
-      {"dead time Inf", [with] { return with(args(string("DeadTime"), scalar(kInf))); }, kRenewalDeadTime},
+       shown(kRenewalExponentialCV)},
+      {"dead time -1", [with] { return with(args(string("DeadTime"), scalar(-1))); }, shown(kRenewalDeadTime)},
+      {"dead time NaN", [with] { return with(args(string("DeadTime"), scalar(kNaN))); }, shown(kRenewalDeadTime)},
+      {"dead time Inf", [with] { return with(args(string("DeadTime"), scalar(kInf))); }, shown(kRenewalDeadTime)},
       {"dead time complex", [with] { return with(args(string("DeadTime"), host::complexRow({0}, {1}))); },
-       kRenewalDeadTime},
-      {"rate d = 1", [with] { return with(args(string("DeadTime"), scalar(0.05))); }, kRenewalDeadTooLong},
+       shown(kRenewalDeadTime)},
+      {"rate d = 1", [with] { return with(args(string("DeadTime"), scalar(0.05))); }, shown(kRenewalDeadTooLong)},
       {"rate d > 1 in one sample",
        [] { return args(host::row({1, -50, 90, 101}), scalar(0.1), string("DeadTime"), scalar(0.01)); },
-       kRenewalDeadTooLong},
-      {"unknown start", [with] { return with(args(string("Start"), string("stationary"))); }, kRenewalStart},
+       shown(kRenewalDeadTooLong)},
+      {"unknown start", [with] { return with(args(string("Start"), string("stationary"))); }, shown(kRenewalStart)},
       {"string-object law",
-       [with] { return with(args(host::stringObject("Interval"), host::stringObject("normal"))); }, kRenewalLaw},
+       [with] { return with(args(host::stringObject("Interval"), host::stringObject("normal"))); }, shown(kRenewalLaw)},
       {"rate check before options",
-       [] { return args(scalar(20), scalar(-1), string("CV"), scalar(0)); }, kTime},
-      {"options in order", [with] { return with(args(string("CV"), scalar(0), string("Law"), scalar(1))); },
-       kRenewalCV},
+       [] { return args(scalar(20), scalar(-1), string("CV"), scalar(0)); }, shown(kTime)},
+      {"the form of every option before any value",
+       [with] { return with(args(string("CV"), scalar(0), string("Law"), scalar(1))); }, renewalUnknownOption("Law")},
+      {"values in a fixed order",
+       [with] { return with(args(string("Start"), string("x"), string("CV"), scalar(0))); }, shown(kRenewalCV)},
   };
 }
 
@@ -290,7 +294,7 @@ TEST(RenewalErrors, EachMalformedCallEndsWithItsMessageAndDrawsNothing) {
     host::CallResult r = support::run(support::tickgenRenewal(), s, c.make());
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_EQ(r.source, host::ErrorSource::Module) << c.name;
-    EXPECT_EQ(support::errorOf(r), shown(c.message)) << c.name;
+    EXPECT_EQ(support::errorOf(r), c.message) << c.name;
     EXPECT_TRUE(r.randSizes.empty()) << c.name;
   }
 }

@@ -163,38 +163,45 @@ TEST(TrialsRenewal, OptionErrorsEndTheCallDrawingNothing) {
   struct Bad {
     const char *name;
     std::vector<host::Array> a;
-    support::messages::Message m;
+    std::string m;  // as support::errorOf shows it
   };
   std::vector<Bad> bad;
   bad.push_back({"approx with options", args(host::scalar(3), rate(), host::scalar(0.01), host::string("approx"),
                                               host::string("CV"), host::scalar(2)),
-                 kMethod});
+                 shown(kMethod)});
   bad.push_back({"integ&fire with options", args(host::scalar(3), rate(), host::scalar(0.01),
                                                   host::string("integ&fire"), host::string("DeadTime"),
                                                   host::scalar(0.001)),
-                 kMethod});
+                 shown(kMethod)});
   bad.push_back({"a bad CV", args(host::scalar(3), host::scalar(20), host::scalar(1), host::string("CV"),
                                   host::scalar(-1)),
-                 kRenewalCV});
+                 shown(kRenewalCV)});
   bad.push_back({"options without a value", args(host::scalar(3), host::scalar(20), host::scalar(1),
                                                   host::string("CV"), host::scalar(2), host::string("Start")),
-                 kRenewalPairs});
+                 optionWithoutValue("Start")});
   bad.push_back({"an option twice, then seeds",
                  args(host::scalar(2), host::scalar(20), host::scalar(1), host::string("CV"), host::scalar(2),
                       host::string("cv"), host::scalar(2), host::string("Seeds"), host::row({1, 2})),
-                 kRenewalRepeated});
+                 repeatedOption("CV")});
   bad.push_back({"dead time too long in one column",
                  args(host::scalar(2), host::matrix(2, 2, {10, 10, 10, 200}), host::scalar(0.1),
                       host::string("DeadTime"), host::scalar(0.01)),
-                 kRenewalDeadTooLong});
+                 shown(kRenewalDeadTooLong)});
+  bad.push_back({"a renewal option in place of T",
+                 args(host::scalar(3), host::scalar(20), host::string("CV"), host::scalar(2)),
+                 misplacedOption("CV")});
+  bad.push_back({"an unknown option among the renewal ones",
+                 args(host::scalar(3), host::scalar(20), host::scalar(1), host::string("CV"), host::scalar(2),
+                      host::string("Shape"), host::scalar(2)),
+                 unknownOption("Shape")});
   bad.push_back({"scalar rate with a method", args(host::scalar(3), host::scalar(20), host::scalar(1),
                                                     host::string("transform"), host::string("CV"), host::scalar(2)),
-                 kScalarThird});
+                 shown(kScalarThird)});
   for (Bad &b : bad) {
     host::Session s(1);
     host::CallResult r = support::run(support::tickgenTrials(), s, std::move(b.a));
     EXPECT_FALSE(r.ok) << b.name;
-    EXPECT_EQ(support::errorOf(r), shown(b.m)) << b.name;
+    EXPECT_EQ(support::errorOf(r), b.m) << b.name;
     EXPECT_TRUE(r.randSizes.empty()) << b.name;
   }
 }

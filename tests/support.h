@@ -66,12 +66,9 @@ inline constexpr Message kBadRng{
     "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
 
 // tickgen_renewal's own messages; the rate and T or dt it reads with
-// tickgen's checks and messages above.
+// tickgen's checks and messages above, the form of its options with the
+// option reader's (renewalOption... below).
 inline constexpr Message kRenewalInputs{"tickgen_renewal:argumentCount", "Requires at least two input arguments."};
-inline constexpr Message kRenewalPairs{"tickgen_renewal:optionPairs", "The options must come in name-value pairs."};
-inline constexpr Message kRenewalOption{
-    "tickgen_renewal:unknownOption", "Unknown option: the options are 'Interval', 'CV', 'DeadTime' and 'Start'."};
-inline constexpr Message kRenewalRepeated{"tickgen_renewal:repeatedOption", "An option may be given only once."};
 inline constexpr Message kRenewalLaw{
     "tickgen_renewal:unknownInterval",
     "The interval law must be 'exponential', 'gamma', 'lognormal' or 'invgauss'."};
@@ -84,6 +81,59 @@ inline constexpr Message kRenewalDeadTime{"tickgen_renewal:badDeadTime",
 inline constexpr Message kRenewalDeadTooLong{"tickgen_renewal:deadTimeTooLong",
                                              "The rate times the dead time must be below 1 in every sample."};
 inline constexpr Message kRenewalStart{"tickgen_renewal:unknownStart", "The start must be 'equilibrium' or 'event'."};
+inline constexpr Message kBadRngGuard{
+    "tickgen_trials:badRngGuard",
+    "The function tickgen_rng_guard must return an onCleanup object that puts the saved generator state back."};
+inline constexpr Message kNoRngGuard{
+    "tickgen_trials:noRngGuard", "Seeded trials need the function tickgen_rng_guard on the path, beside tickgen_trials."};
+inline constexpr Message kBadPerTrial{"tickgen_trials:badPerTrial",
+                                      "The value of the option 'PerTrial' must be true or false."};
+inline constexpr Message kPerTrialRates{"tickgen_trials:perTrialRates",
+                                        "With 'PerTrial', the rate must be a vector of one rate for each trial."};
+inline constexpr Message kAmbiguousRate{
+    "tickgen_trials:ambiguousRate",
+    "The rate holds one sample per trial and is read as one rate sampled every dt for every trial; give "
+    "'PerTrial', true for one constant rate per trial, or name the method."};
+// The option reader's messages name the option (or the text given in its
+// place, or the argument's number): one identifier each, the text built
+// from its parts.
+inline std::string optionMessage(const char *cause, const std::string &text) {
+  return "[tickgen_trials:" + std::string(cause) + "] " + text;
+}
+inline std::string unknownOption(const std::string &given) {
+  return optionMessage("unknownOption", "Unknown option '" + given +
+                                            "': the options are 'Seeds', 'PerTrial', 'Interval', 'CV', 'DeadTime' "
+                                            "and 'Start'.");
+}
+inline std::string repeatedOption(const std::string &name) {
+  return optionMessage("repeatedOption", "The option '" + name + "' is given twice.");
+}
+inline std::string optionWithoutValue(const std::string &name) {
+  return optionMessage("optionWithoutValue", "The option '" + name + "' has no value.");
+}
+inline std::string misplacedOption(const std::string &name) {
+  return optionMessage("misplacedOption", "The option '" + name + "' must come after tickgen's arguments.");
+}
+inline std::string badOptionName(int argument) {
+  return optionMessage("badOptionName", "Argument " + std::to_string(argument) + " must be an option name.");
+}
+// The same for tickgen_renewal's options.
+inline std::string renewalOptionMessage(const char *cause, const std::string &text) {
+  return "[tickgen_renewal:" + std::string(cause) + "] " + text;
+}
+inline std::string renewalUnknownOption(const std::string &given) {
+  return renewalOptionMessage("unknownOption", "Unknown option '" + given +
+                                                   "': the options are 'Interval', 'CV', 'DeadTime' and 'Start'.");
+}
+inline std::string renewalRepeatedOption(const std::string &name) {
+  return renewalOptionMessage("repeatedOption", "The option '" + name + "' is given twice.");
+}
+inline std::string renewalOptionWithoutValue(const std::string &name) {
+  return renewalOptionMessage("optionWithoutValue", "The option '" + name + "' has no value.");
+}
+inline std::string renewalBadOptionName(int argument) {
+  return renewalOptionMessage("badOptionName", "Argument " + std::to_string(argument) + " must be an option name.");
+}
 
 // "[identifier] text", so that one comparison checks both and shows both.
 inline std::string shown(const Message &m) { return "[" + std::string(m.identifier) + "] " + m.text; }

@@ -103,17 +103,20 @@ function varargout = tickgen_renewal(varargin)
 %         (fewer than 2 arguments)
 %   then the checks of TICKGEN on RATE and TEND or DT, with the messages and
 %   identifiers of TICKGEN (see HELP TICKGEN: tickgen:badRate,
-%   tickgen:badSecondArgument, tickgen:nonPositiveTime, ...); then
-%     tickgen_renewal:optionPairs
-%         The options must come in name-value pairs.
-%         (an odd number of arguments after TEND or DT, a method name
-%         included: a sampled rate is always rescaled)
-%   and each option in the order given:
+%   tickgen:badSecondArgument, tickgen:nonPositiveTime, ...); then the form
+%   of the options, each message naming the option (examples below; a text
+%   too long, with a NUL or not one row is shown as '...'):
+%     tickgen_renewal:badOptionName
+%         Argument 3 must be an option name.
+%         (a number or another array where a name should be)
 %     tickgen_renewal:unknownOption
-%         Unknown option: the options are 'Interval', 'CV', 'DeadTime' and 'Start'.
-%         (a name that is not one of them, or not text)
+%         Unknown option 'transform': the options are 'Interval', 'CV', 'DeadTime' and 'Start'.
+%         (a method name too: a sampled rate is always rescaled)
+%     tickgen_renewal:optionWithoutValue
+%         The option 'CV' has no value.
 %     tickgen_renewal:repeatedOption
-%         An option may be given only once.
+%         The option 'CV' is given twice.
+%   then their values, in this order whatever the order given:
 %     tickgen_renewal:unknownInterval
 %         The interval law must be 'exponential', 'gamma', 'lognormal' or 'invgauss'.
 %     tickgen_renewal:badCV
@@ -208,8 +211,10 @@ end
 %! end_unwind_protect
 
 %!error id=tickgen_renewal:argumentCount tickgen_renewal(20)
-%!error id=tickgen_renewal:optionPairs tickgen_renewal(20, 1, 'CV')
-%!error id=tickgen_renewal:optionPairs tickgen_renewal([1 2], 0.1, 'transform')
+%!error id=tickgen_renewal:optionWithoutValue tickgen_renewal(20, 1, 'CV')
+%!error id=tickgen_renewal:unknownOption tickgen_renewal([1 2], 0.1, 'transform')
+%!error id=tickgen_renewal:badOptionName tickgen_renewal(20, 1, 5, 1)
+%!error <^tickgen_renewal: The option 'CV' is given twice\.$> tickgen_renewal(20, 1, 'CV', 2, 'cv', 2)
 %!error id=tickgen_renewal:unknownOption tickgen_renewal(20, 1, 'Law', 'gamma')
 %!error id=tickgen_renewal:repeatedOption tickgen_renewal(20, 1, 'CV', 2, 'cv', 2)
 %!error id=tickgen_renewal:unknownInterval tickgen_renewal(20, 1, 'Interval', 'weibull')

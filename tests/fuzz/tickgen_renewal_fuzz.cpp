@@ -112,7 +112,9 @@ host::Array optionValue(FuzzedDataProvider &in, const std::string &name) {
 
 // ---- The model of the checks --------------------------------------------------
 
-// The text of a char row, in lower case, or "" for anything else.
+// The text of a char row of 1 to 16 characters below 128 (or a 1x1 string
+// object of one), in lower case; "" for anything else: the laws and starts
+// compared.
 std::string lowerText(const mxArray *a) {
   std::u16string t;
   if (mxIsClass(a, "string") && mxGetNumberOfElements(a) == 1)
@@ -130,8 +132,33 @@ std::string lowerText(const mxArray *a) {
   return out;
 }
 
+// What the option reader reads of a name: false for no text (a number, a
+// cell, ...); else the text, or "..." where it cannot be read (not one row,
+// over 31 characters, a character beyond 8 bits or a NUL), with
+// unprintable characters as '?'.
+bool optionText(const mxArray *a, std::string &text) {
+  const bool isString = mxIsClass(a, "string");
+  if (!mxIsChar(a) && !isString) return false;
+  std::u16string t;
+  bool readable = true;
+  if (isString) {
+    readable = mxGetNumberOfElements(a) == 1;
+    if (readable) t = host::texts(a).front();
+  } else {
+    readable = mxGetM(a) == 1;
+    if (readable)
+      t.assign(static_cast<const mxChar *>(mxGetData(a)), static_cast<const mxChar *>(mxGetData(a)) + mxGetN(a));
+  }
+  readable = readable && t.size() <= 31;
+  for (char16_t c : t) readable = readable && c != 0 && c <= 0xFF;
+  text.clear();
+  if (!readable) return text = "...", true;
+  for (char16_t c : t) text.push_back(std::isprint(int(c)) ? char(c) : '?');
+  return true;
+}
+
 struct Plan {
-  std::string error;  // the expected message, as shown() shows it, if any
+  std::string error;  // the expected message, as support::errorOf shows it, if any
   bool poisson = false;
   double d = 0;
   bool event = false;
@@ -146,37 +173,44 @@ Plan model(const std::vector<host::Array> &args, const host::CallResult &tickgen
     const std::string e = support::errorOf(tickgenChecks);
     if (e != shown(kTooLarge)) return p.error = e, p;  // a check of tickgen's; the capacity comes last
   }
-  if ((args.size() - 2) % 2) return p.error = shown(kRenewalPairs), p;
-  std::string law = "gamma";
-  double cv = 1;
-  bool given[4] = {false, false, false, false};
+  // The form of each pair, in order.
+  const mxArray *values[4] = {nullptr, nullptr, nullptr, nullptr};
   for (std::size_t k = 2; k < args.size(); k += 2) {
-    const std::string name = lowerText(args[k].get());
+    std::string text;
+    if (!optionText(args[k].get(), text)) return p.error = renewalBadOptionName(int(k) + 1), p;
+    std::string lower;
+    for (char c : text) lower.push_back(char(std::tolower(static_cast<unsigned char>(c))));
     int which = -1;
     for (int j = 0; j < 4; ++j) {
       std::string n = kNames[j];
       for (char &c : n) c = char(std::tolower(c));
-      if (name == n) which = j;
+      if (lower == n && text != "...") which = j;
     }
-    if (which < 0) return p.error = shown(kRenewalOption), p;
-    if (given[which]) return p.error = shown(kRenewalRepeated), p;
-    given[which] = true;
-    const mxArray *v = args[k + 1].get();
-    if (which == 0) {
-      law = lowerText(v);
-      if (law != "gamma" && law != "lognormal" && law != "invgauss" && law != "exponential")
-        return p.error = shown(kRenewalLaw), p;
-    } else if (which == 1) {
-      cv = realDoubleScalar(v) ? mxGetScalar(v) : -1;
-      if (!(cv >= 1e-3 && cv <= 1e3)) return p.error = shown(kRenewalCV), p;
-    } else if (which == 2) {
-      p.d = realDoubleScalar(v) ? mxGetScalar(v) : -1;
-      if (!(p.d >= 0) || !std::isfinite(p.d)) return p.error = shown(kRenewalDeadTime), p;
-    } else {
-      const std::string s = lowerText(v);
-      if (s != "equilibrium" && s != "event") return p.error = shown(kRenewalStart), p;
-      p.event = s == "event";
-    }
+    if (which < 0) return p.error = renewalUnknownOption(text), p;
+    if (k + 1 >= args.size()) return p.error = renewalOptionWithoutValue(kNames[which]), p;
+    if (values[which]) return p.error = renewalRepeatedOption(kNames[which]), p;
+    values[which] = args[k + 1].get();
+  }
+  // The values, in a fixed order.
+  std::string law = "gamma";
+  double cv = 1;
+  if (values[0]) {
+    law = lowerText(values[0]);
+    if (law != "gamma" && law != "lognormal" && law != "invgauss" && law != "exponential")
+      return p.error = shown(kRenewalLaw), p;
+  }
+  if (values[1]) {
+    cv = realDoubleScalar(values[1]) ? mxGetScalar(values[1]) : -1;
+    if (!(cv >= 1e-3 && cv <= 1e3)) return p.error = shown(kRenewalCV), p;
+  }
+  if (values[2]) {
+    p.d = realDoubleScalar(values[2]) ? mxGetScalar(values[2]) : -1;
+    if (!(p.d >= 0) || !std::isfinite(p.d)) return p.error = shown(kRenewalDeadTime), p;
+  }
+  if (values[3]) {
+    const std::string s = lowerText(values[3]);
+    if (s != "equilibrium" && s != "event") return p.error = shown(kRenewalStart), p;
+    p.event = s == "event";
   }
   if (law == "exponential" && cv != 1) return p.error = shown(kRenewalExponentialCV), p;
   const mxArray *rate = args[0].get();

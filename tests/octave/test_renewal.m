@@ -136,8 +136,9 @@ end
 function e = model(args)
 % The error the checks must end with, {identifier, message}, or {} when
 % none: the argument count, tickgen's checks on the rate and T or dt (as
-% tickgen gives them), the pairs, each option in order, then the
-% exponential's CV and the dead time against every sample.
+% tickgen gives them), the form of each pair in order, the values in a
+% fixed order, then the exponential's CV and the dead time against every
+% sample.
 e = {};
 try
   if isscalar(args{1}) && isa(args{1}, 'double')
@@ -153,54 +154,68 @@ catch err
   end
 end
 opts = args(3:end);
-if mod(numel(opts), 2)
-  e = {'tickgen_renewal:optionPairs', 'The options must come in name-value pairs.'};
-  return
+canonical = {'Interval', 'CV', 'DeadTime', 'Start'};
+given = cell(1, 4);
+for k = 1:2:numel(opts)
+  name = opts{k};
+  if ~ischar(name) && ~isa(name, 'string')
+    e = {'tickgen_renewal:badOptionName', sprintf('Argument %d must be an option name.', k + 2)};
+    return
+  end
+  if isempty(name) || size(name, 1) ~= 1 || numel(name) > 31 || any(name == 0)
+    text = '...';
+  else
+    text = name;
+  end
+  row = find(strcmpi(text, canonical));
+  if isempty(row)
+    e = {'tickgen_renewal:unknownOption', ...
+         sprintf('Unknown option ''%s'': the options are ''Interval'', ''CV'', ''DeadTime'' and ''Start''.', text)};
+    return
+  end
+  if k == numel(opts)
+    e = {'tickgen_renewal:optionWithoutValue', sprintf('The option ''%s'' has no value.', canonical{row})};
+    return
+  end
+  if ~isempty(given{row})
+    e = {'tickgen_renewal:repeatedOption', sprintf('The option ''%s'' is given twice.', canonical{row})};
+    return
+  end
+  given{row} = {opts{k + 1}};
 end
 law = 'gamma';
 cv = 1;
 d = 0;
-seen = {};
-for k = 1:2:numel(opts)
-  name = opts{k};
-  if isa(name, 'string'), name = char(name); end
-  if ~ischar(name) || size(name, 1) ~= 1 || ~any(strcmpi(name, {'interval', 'cv', 'deadtime', 'start'}))
-    e = {'tickgen_renewal:unknownOption', ...
-         'Unknown option: the options are ''Interval'', ''CV'', ''DeadTime'' and ''Start''.'};
+if ~isempty(given{1})
+  v = given{1}{1};
+  if ~ischar(v) || size(v, 1) ~= 1 || ~any(strcmpi(v, {'gamma', 'lognormal', 'invgauss', 'exponential'}))
+    e = {'tickgen_renewal:unknownInterval', ...
+         'The interval law must be ''exponential'', ''gamma'', ''lognormal'' or ''invgauss''.'};
     return
   end
-  name = lower(name);
-  if any(strcmp(seen, name))
-    e = {'tickgen_renewal:repeatedOption', 'An option may be given only once.'};
+  law = lower(v);
+end
+if ~isempty(given{2})
+  v = given{2}{1};
+  if ~isa(v, 'double') || ~isreal(v) || numel(v) ~= 1 || ~(v >= 1e-3 && v <= 1e3)
+    e = {'tickgen_renewal:badCV', 'The coefficient of variation must be a real scalar from 0.001 to 1000.'};
     return
   end
-  seen{end + 1} = name;
-  v = opts{k + 1};
-  switch name
-    case 'interval'
-      if ~ischar(v) || size(v, 1) ~= 1 || ~any(strcmpi(v, {'gamma', 'lognormal', 'invgauss', 'exponential'}))
-        e = {'tickgen_renewal:unknownInterval', ...
-             'The interval law must be ''exponential'', ''gamma'', ''lognormal'' or ''invgauss''.'};
-        return
-      end
-      law = lower(v);
-    case 'cv'
-      if ~isa(v, 'double') || ~isreal(v) || numel(v) ~= 1 || ~(v >= 1e-3 && v <= 1e3)
-        e = {'tickgen_renewal:badCV', 'The coefficient of variation must be a real scalar from 0.001 to 1000.'};
-        return
-      end
-      cv = v;
-    case 'deadtime'
-      if ~isa(v, 'double') || ~isreal(v) || numel(v) ~= 1 || ~(v >= 0) || ~isfinite(v)
-        e = {'tickgen_renewal:badDeadTime', 'The dead time must be a finite, non-negative real scalar.'};
-        return
-      end
-      d = v;
-    case 'start'
-      if ~ischar(v) || size(v, 1) ~= 1 || ~any(strcmpi(v, {'equilibrium', 'event'}))
-        e = {'tickgen_renewal:unknownStart', 'The start must be ''equilibrium'' or ''event''.'};
-        return
-      end
+  cv = v;
+end
+if ~isempty(given{3})
+  v = given{3}{1};
+  if ~isa(v, 'double') || ~isreal(v) || numel(v) ~= 1 || ~(v >= 0) || ~isfinite(v)
+    e = {'tickgen_renewal:badDeadTime', 'The dead time must be a finite, non-negative real scalar.'};
+    return
+  end
+  d = v;
+end
+if ~isempty(given{4})
+  v = given{4}{1};
+  if ~ischar(v) || size(v, 1) ~= 1 || ~any(strcmpi(v, {'equilibrium', 'event'}))
+    e = {'tickgen_renewal:unknownStart', 'The start must be ''equilibrium'' or ''event''.'};
+    return
   end
 end
 if strcmp(law, 'exponential') && cv ~= 1
