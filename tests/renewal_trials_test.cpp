@@ -131,6 +131,28 @@ TEST(TrialsRenewal, EachTrialIsTheLoopsCallAndTheStreamEndsWhereTheLoopLeavesIt)
   }
 }
 
+// 'PerTrial' with renewal options: trial k is tickgen_renewal(r(k), T, ...).
+TEST(TrialsRenewal, PerTrialRatesAreTheLoopsConstantRates) {
+  const std::vector<double> r = {10, 0, 35, 80};
+  host::Session loop(9);
+  std::vector<std::vector<double>> trains;
+  for (double x : r) {
+    host::CallResult q = support::run(support::tickgenRenewal(), loop,
+                                      args(host::scalar(x), host::scalar(2), host::string("CV"), host::scalar(0.5),
+                                           host::string("DeadTime"), host::scalar(0.002)));
+    ASSERT_TRUE(q.ok) << q.error;
+    trains.push_back(support::times(q));
+  }
+  host::Session s(9);
+  host::CallResult t = support::run(
+      support::tickgenTrials(), s,
+      args(host::scalar(4), host::row(r), host::scalar(2), host::string("PerTrial"), host::scalar(1),
+           host::string("CV"), host::scalar(0.5), host::string("DeadTime"), host::scalar(0.002)));
+  ASSERT_TRUE(t.ok) << t.error;
+  EXPECT_EQ(support::trains(t.outputs[0].get()), trains);
+  EXPECT_EQ(support::nextNumbers(s, 4), support::nextNumbers(loop, 4));
+}
+
 TEST(TrialsRenewal, SeededTrialsAreTheSeededCalls) {
   const std::vector<double> seeds = {7, 0, 4294967295.0, 7, 123};
   for (const Case &c : cases()) {
