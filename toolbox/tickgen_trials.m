@@ -162,10 +162,11 @@ function varargout = tickgen_trials(varargin)
 %         (a RATE matrix with other than K columns)
 %     tickgen_trials:renewalMethod
 %         With renewal options a sampled rate is rescaled: the method must be 'transform'.
-%         (a method other than 'transform' before renewal options, checked
-%         after TICKGEN's checks; then the options' checks of
-%         TICKGEN_RENEWAL, with its messages, every column checked against
-%         the dead time)
+%         (a method other than 'transform' with renewal options, checked
+%         after TICKGEN's checks below; then the options' values as
+%         TICKGEN_RENEWAL checks them, with its messages and identifiers
+%         (tickgen_renewal:badCV, ...), every column's samples against the
+%         dead time)
 %   then the checks of TICKGEN on the arguments after K (the options
 %   excluded), with the messages and identifiers of TICKGEN (see
 %   HELP TICKGEN): the argument count is then tickgen:argumentCount,
