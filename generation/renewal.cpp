@@ -108,6 +108,49 @@ static void startState(IntervalSampler *g, const RenewalProcess *p, double r1, d
   }
 }
 
+/* The exponential law's intervals d + (-log u) / lambda, computed ahead
+ * from the batch's next numbers into the store's free slots and then
+ * summed from the latest event t, as many as the store holds, the batch
+ * has left and the window expects (blockAhead): the sum does not wait for
+ * a logarithm at each event.  The numbers are those one interval at a
+ * time would take, in the same order and arithmetic, and never beyond the
+ * batch, so no fetch is made earlier than one at a time would make it.
+ * From the latest event *t, appends every event but the last it reaches
+ * before T, and leaves that one in *t for the caller's growth check (or a
+ * time at or after T).  Returns the intervals computed: 0 when the store
+ * is full or the batch spent, where the caller takes one interval alone. */
+static int32_t exponentialBlock(EventStore *s, UniformBatch *b, double *at, double T, double d, double lambda,
+                                double r) {
+  double t = *at;
+  int32_t count = s->NoutMax - s->Nout;
+  const int32_t left = b->count - b->pos;
+  const int32_t ahead = blockAhead(r * (T - t));
+  if (left < count) count = left;
+  if (ahead < count) count = ahead;
+  if (count <= 0) return 0;
+  double *gap = s->times + s->Nout; /* the next free slots */
+  UniformBatch next = *b;           /* a local cursor stays in a register across log() */
+  int32_t inside = 0;               /* numbers so far in (0, 1) */
+  for (int32_t k = 0; k < count; k++) {
+    const double u = drawUniform(&next);
+    inside += isOpenUnit(u);
+    gap[k] = (-log(u)) / lambda;
+  }
+  b->pos = next.pos;
+  if (inside != count) refuseUniforms();
+  countWork(b->clock, count);
+  for (int32_t k = 0; k + 1 < count; k++) {
+    t = (t + d) + gap[k];
+    if (!(T > t)) {
+      *at = t;
+      return count;
+    }
+    appendEvent(s, t); /* into gap[k], which is read */
+  }
+  *at = (t + d) + gap[count - 1];
+  return count;
+}
+
 /* A constant rate r: each interval is d + X / lambda, added in turn. */
 static void renewConstant(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
   const double r = req->rate[0];
@@ -130,6 +173,7 @@ static void renewConstant(const SimulationRequest *req, EventStore *s, UniformBa
     appendEvent(s, t);
     g.now = t;
     countWork(b->clock, 2);
+    if (g.law == LawExponential && exponentialBlock(s, b, &t, T, d, lambda, r) > 0) continue;
     t = (t + d) + drawInterval(&g) / lambda;
   }
 }

@@ -347,3 +347,34 @@ TEST(RenewalPoll, LongCallsPollTheHostAndStopAtAnInterrupt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exponential law with dead time, from the event start, is the sum of
+// d + (-log u) / lambda over the stream's numbers in order, bit for bit,
+// however the intervals are computed, through growths of the store and
+// replaced batches.
+TEST(Renewal, ExponentialWithDeadTimeSumsItsIntervalsInStreamOrder) {
+  std::vector<double> numbers(20000);
+  for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = 0.02 + 0.97 * std::fmod(double(i) * 0.754877666, 1.0);
+  for (double r : {50.0, 2.0}) {
+    const double d = 0.004, T = 30, lambda = r / (1 - r * d);
+    host::Session s;
+    s.script(numbers);
+    host::CallResult c = support::run(
+        support::tickgenRenewal(), s,
+        args(host::scalar(r), host::scalar(T), host::string("Interval"), host::string("exponential"),
+             host::string("DeadTime"), host::scalar(d), host::string("Start"), host::string("event")));
+    ASSERT_TRUE(c.ok) << c.error;
+    std::vector<double> expected;
+    double t = d + (-std::log(numbers[0])) / lambda;
+    for (std::size_t i = 1; T > t; ++i) {
+      expected.push_back(t);
+      t = (t + d) + (-std::log(numbers[i])) / lambda;
+    }
+    EXPECT_EQ(host::values(c.outputs[0].get()), expected) << "rate " << r;
+    EXPECT_GE(c.randSizes.size(), r > 10 ? 2u : 1u);
+  }
+}
+
+}  // namespace
