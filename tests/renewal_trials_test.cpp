@@ -170,7 +170,7 @@ TEST(TrialsRenewal, SeededTrialsAreTheSeededCalls) {
     EXPECT_EQ(support::nextNumbers(s, 4), callers) << "the caller's stream was not put back";
     const std::vector<std::vector<double>> got = support::trains(r.outputs[0].get());
     for (std::size_t k = 0; k < seeds.size(); ++k) {
-      host::Session one(uint64_t(seeds[k]));
+      host::Session one(static_cast<uint64_t>(seeds[k]));
       host::CallResult q = support::run(support::tickgenRenewal(), one, renewalArgs(five, 0));
       ASSERT_TRUE(q.ok);
       EXPECT_EQ(got[k], support::times(q)) << "trial " << k;
