@@ -15,7 +15,8 @@
 // For a sampled rate, the integral of the free rate (negatives as 0) from
 // the end of each dead time to the next event is X.
 //
-// 162 checks, each at alpha 5e-9: at most 1e-6 false failures in all.
+// 160 checks, each at alpha 5e-9: at most 1e-6 false failures in all (the
+// two wrong-parameter checks must fail).
 #include <gtest/gtest.h>
 
 #include <algorithm>
