@@ -1,0 +1,211 @@
+/* Correlated ensembles: the plan of a call, the runs of tickgen's process
+ * it makes, the trains' blocks and the jitter of their copies. */
+#include "correlated.h"
+
+#include <math.h>
+#include <string.h>
+
+/* The positive part of a sample, as "transform" reads it. */
+static double positive(double r) { return (r > 0.0) ? r : 0.0; }
+
+/* Sample b of train i's rate. */
+static double sampleOf(const CorrelatedRequest *req, size_t i, int32_t b) {
+  return req->rate.rate[i * (size_t)req->rate.N + (size_t)b];
+}
+
+/* The mother's rate into run->scaled: for a constant rate its one value
+ * (negative as given: it makes no event, as in tickgen), for samples their
+ * positive parts.  mip: rate / c, or max_i rate_i / c for one rate per
+ * train; sip: c rate, or c min_i rate_i; cpp: N rate / E[A]. */
+static void motherRate(CorrelatedRun *run) {
+  const CorrelatedRequest *req = run->req;
+  const int32_t S = req->rate.N;
+  const int sampled = closedEnd(req);
+  for (int32_t b = 0; b < S; b++) {
+    double r = sampled ? positive(req->rate.rate[b]) : req->rate.rate[b];
+    for (size_t i = 1; i < req->columns; i++) {
+      const double ri = positive(sampleOf(req, i, b));
+      if (req->model == Mip ? ri > r : ri < r) r = ri;
+    }
+    switch (req->model) {
+      case Mip: run->scaled[b] = r / req->c; break;
+      case Sip: run->scaled[b] = req->c * r; break;
+      case Cpp: run->scaled[b] = ((double)req->trains * r) / req->meanAmplitude; break;
+    }
+  }
+}
+
+/* sip: train i's private rate into run->scaled + S: (1 - c) rate for a
+ * shared rate; for one rate per train, rate_i minus the shared rate
+ * c min_k rate_k, held in run->scaled. */
+static void privateRate(CorrelatedRun *run, size_t i) {
+  const CorrelatedRequest *req = run->req;
+  const int32_t S = req->rate.N;
+  double *priv = run->scaled + S;
+  if (req->columns == 1) {
+    const int sampled = closedEnd(req);
+    const double share = 1.0 - req->c;
+    for (int32_t b = 0; b < S; b++) priv[b] = share * (sampled ? positive(req->rate.rate[b]) : req->rate.rate[b]);
+    return;
+  }
+  for (int32_t b = 0; b < S; b++) priv[b] = positive(sampleOf(req, i, b)) - run->scaled[b];
+}
+
+SimulationRequest privateRequest(CorrelatedRun *run, size_t i) {
+  privateRate(run, i);
+  SimulationRequest priv = run->req->rate;
+  priv.rate = run->scaled + run->req->rate.N;
+  return priv;
+}
+
+/* Expected events of train i: its mean positive rate over the window. */
+static double expectedEvents(const CorrelatedRequest *req, size_t i) {
+  const double *r = req->rate.rate + i * (size_t)req->rate.N;
+  if (!closedEnd(req)) return positive(r[0]) * req->rate.T;
+  return meanPositiveRateDouble(r, req->rate.N) * req->rate.T;
+}
+
+void planRuns(CorrelatedRun *run, const CorrelatedRequest *req, PollClock *clock) {
+  const int32_t S = req->rate.N;
+  const size_t N = (size_t)req->trains;
+  run->req = req;
+  run->clock = clock;
+  run->trains = NULL;
+  run->cdf = NULL;
+  run->order = NULL;
+  run->store.times = NULL;
+  run->store.Nout = 0;
+  run->stream.SizeVector = NULL;
+  run->stream.batch = NULL;
+
+  /* Every run's store is planned here, so that a run expecting too many
+   * events ends the call before the first is made. */
+  run->scaled = (double *)mxMalloc((size_t)S * ((req->model == Sip) ? 2 : 1) * sizeof(double));
+  motherRate(run);
+  SimulationRequest mother = req->rate;
+  mother.rate = run->scaled;
+  planStore(&run->mother, &mother);
+  if (req->model == Sip) {
+    for (size_t i = 0; i < ((req->columns == 1) ? 1 : N); i++) {
+      StorePlan plan;
+      const SimulationRequest priv = privateRequest(run, i);
+      planStore(&plan, &priv);
+    }
+  }
+
+  /* The copies of a mother event: mip and cpp keep them in the trains'
+   * blocks, sized for the expected count and five standard deviations
+   * more, so that they rarely grow; sip merges them with each private
+   * train into a block of the exact size. */
+  run->trains = (Train *)mxMalloc(N * sizeof(Train));
+  for (size_t i = 0; i < N; i++) {
+    Train *t = &run->trains[i];
+    t->times = NULL;
+    t->count = 0;
+    t->slots = 0;
+    if (req->model == Sip) continue;
+    const double e = expectedEvents(req, (req->columns == 1) ? 0 : i);
+    t->slots = (size_t)(e + 5.0 * sqrt(e) + 100.0);
+    t->times = (double *)mxMalloc(t->slots * sizeof(double));
+  }
+  if (req->model == Cpp) {
+    /* F(j) over the sum, so the last is exactly 1 and every draw finds
+     * an amplitude. */
+    run->cdf = (double *)mxMalloc(N * sizeof(double));
+    double sum = 0.0;
+    for (size_t j = 0; j < N; j++) sum += req->amplitude[j];
+    double partial = 0.0;
+    for (size_t j = 0; j < N; j++) {
+      partial += req->amplitude[j];
+      run->cdf[j] = partial / sum;
+    }
+    run->cdf[N - 1] = 1.0;
+    run->order = (int32_t *)mxMalloc(2 * N * sizeof(int32_t));
+    for (size_t j = 0; j < N; j++) run->order[j] = (int32_t)j;
+  }
+
+  run->stream.SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
+  mxGetPr(run->stream.SizeVector)[0] = 1.0;
+  run->stream.U = NULL;
+  run->stream.pos = 0;
+  run->stream.count = 0;
+  run->stream.pool = NULL;
+  run->stream.clock = clock;
+}
+
+void runProcess(CorrelatedRun *run, const SimulationRequest *req) {
+  UniformBatch b;
+  b.clock = run->clock;
+  mxFree(run->store.times);
+  run->store.times = NULL;
+  setupRun(&run->store, &b, req);
+  if (req->method == Homogeneous)
+    simulateHomogeneous(req, &run->store, &b);
+  else
+    simulateRescaled(req, &run->store, &b);
+  checkUndrawn(&b);
+  mxDestroyArray(b.SizeVector);
+  mxDestroyArray(b.batch);
+}
+
+void ensureRoom(Train *t, size_t room) {
+  if (t->slots - t->count >= room) return;
+  const size_t limit = (size_t)-1 / sizeof(double);
+  if (room > limit - t->count) mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
+  size_t slots = t->slots + t->slots / 2;
+  if (slots < t->count + room || slots > limit) slots = t->count + room;
+  double *grown = (double *)mxRealloc(t->times, slots * sizeof(double));
+  if (grown == NULL)
+    mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); /* the old block stays with the host */
+  t->times = grown;
+  t->slots = slots;
+}
+
+void jitterTrain(CorrelatedRun *run, Train *t, int64_t *left) {
+  const double s = run->req->jitter;
+  const double T = run->req->rate.T;
+  const int closed = closedEnd(run->req);
+  double *x = t->times;
+  size_t kept = 0;
+  for (size_t k = 0; k < t->count; k++) {
+    const double u = nextNumber(&run->stream, *left);
+    *left -= 1;
+    const double moved = x[k] + s * (2.0 * u - 1.0);
+    x[kept] = moved; /* kept <= k: the slot is read already */
+    kept += (moved > 0.0 && (moved < T || (closed && moved <= T))) ? 1u : 0u;
+  }
+  countWork(run->clock, (int32_t)((t->count < (size_t)POLL_PERIOD) ? t->count : (size_t)POLL_PERIOD));
+  t->count = kept;
+  sortTimes(t->times, t->count, run->clock);
+}
+
+void jitterTrains(CorrelatedRun *run) {
+  if (!(run->req->jitter > 0.0)) return;
+  int64_t left = 0;
+  for (int32_t i = 0; i < run->req->trains; i++) left += (int64_t)run->trains[i].count;
+  for (int32_t i = 0; i < run->req->trains; i++) jitterTrain(run, &run->trains[i], &left);
+}
+
+void runCorrelated(CorrelatedRun *run) {
+  switch (run->req->model) {
+    case Mip: simulateMip(run); break;
+    case Sip: simulateSip(run); break;
+    case Cpp: simulateCpp(run); break;
+  }
+  checkUndrawn(&run->stream);
+}
+
+void closeRun(CorrelatedRun *run) {
+  mxFree(run->scaled);
+  mxFree(run->cdf);
+  mxFree(run->order);
+  mxFree(run->store.times);
+  mxDestroyArray(run->stream.SizeVector);
+  mxDestroyArray(run->stream.batch);
+  run->scaled = NULL;
+  run->cdf = NULL;
+  run->order = NULL;
+  run->store.times = NULL;
+  run->stream.SizeVector = NULL;
+  run->stream.batch = NULL;
+}
