@@ -39,6 +39,7 @@ set_target_properties(tickgen_cli PROPERTIES INSTALL_RPATH "${origin}/${bin_to_h
 set_target_properties(mx mex ${TICKGEN_MODULE_TARGETS} PROPERTIES INSTALL_RPATH "${origin}")
 set_target_properties(tickgen_module PROPERTIES EXPORT_NAME module)
 set_target_properties(tickgen_trials_module PROPERTIES EXPORT_NAME trials_module)
+set_target_properties(tickgen_correlated_module PROPERTIES EXPORT_NAME correlated_module)
 
 # The host headers are found in the source tree when building and under
 # include/tickgen once installed.
@@ -62,7 +63,7 @@ if(MINGW)
 endif()
 install(FILES host/include/host.h host/include/mex.h host/include/matrix.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tickgen)
-install(FILES toolbox/tickgen.m toolbox/tickgen_trials.m toolbox/tickgen_rng_guard.m
+install(FILES toolbox/tickgen.m toolbox/tickgen_trials.m toolbox/tickgen_correlated.m toolbox/tickgen_rng_guard.m
   DESTINATION ${CMAKE_INSTALL_DATADIR}/tickgen)
 install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

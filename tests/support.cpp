@@ -16,6 +16,11 @@ host::MexEntry tickgenTrials() {
   return module.entry();
 }
 
+host::MexEntry tickgenCorrelated() {
+  static host::Module module = host::Module::besideProgram(TICKGEN_CORRELATED_MODULE_FILE);
+  return module.entry();
+}
+
 namespace {
 
 // Arrays and data blocks of an array, its cells' included.

@@ -80,6 +80,7 @@ inline std::vector<std::string> warningsOf(const host::CallResult &r) {
 // The built module files, opened from beside the test program.
 host::MexEntry tickgen();
 host::MexEntry tickgenTrials();
+host::MexEntry tickgenCorrelated();
 
 // Calls the module `entry` (tickgen by default) with the given argument
 // arrays (destroyed afterwards) and checks what every call must leave: no

@@ -79,7 +79,7 @@ for m = 1:numel(modules)
   % The help file, and the functions the module calls by name, which must
   % be on the path wherever the module is.
   companions = {[name '.m']};
-  if strcmp(name, 'tickgen_trials')
+  if any(strcmp(name, {'tickgen_trials', 'tickgen_correlated'}))
     companions{end + 1} = 'tickgen_rng_guard.m'; %#ok<AGROW>
   end
   for c = 1:numel(companions)

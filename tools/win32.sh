@@ -37,7 +37,7 @@ cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DTICKGEN_WINEPREFIX="$prefix" -DTICKGEN_NATIVE_CLI="$(cd "$native" && pwd)/bin/tickgen" "$@"
 cmake --build "$out" -j "$jobs"
 
-for module in "$out/bin/tickgen.mexw32" "$out/bin/tickgen_trials.mexw32"; do
+for module in "$out/bin/tickgen.mexw32" "$out/bin/tickgen_trials.mexw32" "$out/bin/tickgen_correlated.mexw32"; do
   echo "$module exports:"
   i686-w64-mingw32-objdump -p "$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p'
   echo "$module imports from:"
