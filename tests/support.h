@@ -62,6 +62,41 @@ inline constexpr Message kBadRng{
     "tickgen_trials:badRngResult",
     "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
 
+// tickgen_correlated's own messages; the rate and T or dt keep tickgen's.
+inline constexpr Message kCorrOutputs{"tickgen_correlated:outputCount", "Requires at most two output arguments."};
+inline constexpr Message kCorrInputs{"tickgen_correlated:argumentCount",
+                                     "Requires at least three input arguments."};
+inline constexpr Message kTrainCount{"tickgen_correlated:badTrainCount",
+                                     "The number of trains must be an integer scalar from 1 to 2^31 - 1."};
+inline constexpr Message kUnknownOption{"tickgen_correlated:unknownOption",
+                                        "The options are 'Model', 'Correlation', 'Amplitude', 'Jitter' and 'Seeds'."};
+inline constexpr Message kOptionValue{"tickgen_correlated:optionWithoutValue",
+                                      "Each option name must be followed by its value."};
+inline constexpr Message kRepeatedOption{"tickgen_correlated:repeatedOption", "Each option may be given once."};
+inline constexpr Message kModel{"tickgen_correlated:badModel", "The model must be 'mip', 'sip' or 'cpp'."};
+inline constexpr Message kCorrelation{
+    "tickgen_correlated:badCorrelation",
+    "The correlation must be a real number in (0, 1] for 'mip' and in [0, 1] for 'sip'."};
+inline constexpr Message kJitter{"tickgen_correlated:badJitter",
+                                 "The jitter must be a finite real number of at least 0."};
+inline constexpr Message kSeed{"tickgen_correlated:badSeeds", "The seed must be one integer from 0 to 2^32 - 1."};
+inline constexpr Message kNoModel{"tickgen_correlated:noModel", "The option 'Model' must name the model."};
+inline constexpr Message kNotForModel{
+    "tickgen_correlated:optionNotForModel",
+    "'Correlation' belongs to the models 'mip' and 'sip', 'Amplitude' to 'cpp'."};
+inline constexpr Message kMissingParameter{
+    "tickgen_correlated:missingParameter",
+    "The models 'mip' and 'sip' need 'Correlation', and 'cpp' needs 'Amplitude'."};
+inline constexpr Message kAmplitude{"tickgen_correlated:badAmplitude",
+                                    "The amplitude distribution must be N numbers of at least 0 that sum to 1."};
+inline constexpr Message kRatePerTrain{"tickgen_correlated:ratePerTrain",
+                                       "Only the models 'mip' and 'sip' take one rate per train."};
+inline constexpr Message kTrainColumns{"tickgen_correlated:rateColumns",
+                                       "The rate matrix must have one column per train."};
+inline constexpr Message kCorrBadRng{
+    "tickgen_correlated:badRngResult",
+    "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
+
 // "[identifier] text", so that one comparison checks both and shows both.
 inline std::string shown(const Message &m) { return "[" + std::string(m.identifier) + "] " + m.text; }
 }  // namespace messages
