@@ -5,7 +5,7 @@ function test_help()
 %   calls go to the compiled modules; and build_tickgen builds modules that
 %   give the same results.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
-for name = {'tickgen', 'tickgen_trials'}
+for name = {'tickgen', 'tickgen_trials', 'tickgen_correlated'}
   module = which(name{1});
   [~, ~, ext] = fileparts(module);
   check(strcmp(ext, ['.' mexext()]), '%s is the compiled module, got "%s"', name{1}, module);
@@ -25,7 +25,7 @@ check_see_also('tickgen', text);
 % Every error and warning text in the shared sources and tickgen's entry
 % point is in help tickgen; tickgen_trials' own are in its help, below.
 sources = [dir(fullfile(root, 'gateway', '*.cpp')); dir(fullfile(root, 'generation', '*.cpp'))];
-sources = sources(~strcmp({sources.name}, 'tickgen_trials.cpp'));
+sources = sources(~ismember({sources.name}, {'tickgen_trials.cpp', 'tickgen_correlated.cpp'}));
 n = check_messages('tickgen', text, sources);
 check(n >= 10, 'found the module''s messages in its sources (%d)', n);
 
@@ -43,17 +43,31 @@ check_see_also('tickgen_trials', text);
 n = check_messages('tickgen_trials', text, dir(fullfile(root, 'gateway', 'tickgen_trials.cpp')));
 check(n >= 5, 'found tickgen_trials'' messages in its source (%d)', n);
 
+% help tickgen_correlated: its models, its H1 line, and each of its own
+% messages with its identifier.
+text = evalc('help tickgen_correlated');
+for line = {'''mip''', '''sip''', '''cpp''', '''Jitter'', S', '''Seeds'', S', 'RATE*S/4', ...
+            '[T, TRAIN] = TICKGEN_CORRELATED(...)', 'cross-correlogram', 'Examples:'}
+  check(~isempty(strfind(text, line{1})), 'help tickgen_correlated shows "%s"', line{1});
+end
+h1 = strtrim(get_first_help_sentence('tickgen_correlated'));
+check(strcmp(h1, 'Correlated spike trains: N Poisson trains that share events (MIP, SIP, CPP).'), ...
+      'the H1 line of tickgen_correlated is "%s"', h1);
+check_see_also('tickgen_correlated', text);
+n = check_messages('tickgen_correlated', text, dir(fullfile(root, 'gateway', 'tickgen_correlated.cpp')));
+check(n >= 15, 'found tickgen_correlated''s messages in its source (%d)', n);
+
 % build_tickgen, from the repository, builds modules of its own that give
 % the same times as the build's, with their help files and the guard that
 % tickgen_trials calls beside them.
 addpath(fullfile(root, 'toolbox'), '-end');
 out = tempname();
 evalc('build_tickgen(out)');
-built = fullfile(out, {['tickgen.' mexext()], ['tickgen_trials.' mexext()]});
+built = fullfile(out, {['tickgen.' mexext()], ['tickgen_trials.' mexext()], ['tickgen_correlated.' mexext()]});
 for i = 1:numel(built)
   check(exist(built{i}, 'file') == 2 || exist(built{i}, 'file') == 3, 'build_tickgen wrote %s', built{i});
 end
-beside = fullfile(out, {'tickgen.m', 'tickgen_trials.m', 'tickgen_rng_guard.m'});
+beside = fullfile(out, {'tickgen.m', 'tickgen_trials.m', 'tickgen_correlated.m', 'tickgen_rng_guard.m'});
 for i = 1:numel(beside)
   check(exist(beside{i}, 'file') == 2, 'build_tickgen copied %s', beside{i});
 end
@@ -67,7 +81,7 @@ b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave
 rmpath(out);
 rmpath(fullfile(root, 'toolbox'));
 check(isequal(a, b), 'the modules from build_tickgen give the same times');
-clear('tickgen', 'tickgen_trials');
+clear('tickgen', 'tickgen_trials', 'tickgen_correlated');
 delete(built{:});
 delete(beside{:});
 rmdir(out);
@@ -99,7 +113,7 @@ for i = 1:numel(sources)
 end
 flat = regexprep(text, '\s+', ' ');
 for k = 1:numel(ids)
-  check(~isempty(regexp(ids{k}, ['^' name ':[a-z]\w*$'], 'once')), 'identifier "%s" is %s:<cause>', ...
+  check(~isempty(regexp(ids{k}, ['^(' name '|tickgen):[a-z]\w*$'], 'once')), 'identifier "%s" is %s:<cause>', ...
         ids{k}, name);
   check(numel(unique(messages(strcmp(ids, ids{k})))) == 1, 'identifier "%s" names one message', ids{k});
   check(numel(unique(ids(strcmp(messages, messages{k})))) == 1, '"%s" has one identifier', messages{k});
