@@ -37,9 +37,20 @@ endif()
 target_compile_definitions(tickgen_cli PRIVATE TICKGEN_INSTALLED_MODULE="${installed_module}")
 set_target_properties(tickgen_cli PROPERTIES INSTALL_RPATH "${origin}/${bin_to_host}" EXPORT_NAME tickgen)
 set_target_properties(mx mex ${TICKGEN_MODULE_TARGETS} PROPERTIES INSTALL_RPATH "${origin}")
-set_target_properties(tickgen_module PROPERTIES EXPORT_NAME module)
-set_target_properties(tickgen_trials_module PROPERTIES EXPORT_NAME trials_module)
-set_target_properties(tickgen_correlated_module PROPERTIES EXPORT_NAME correlated_module)
+# Module <name> is tickgen::<id> in the CMake package (tickgen::module,
+# tickgen::trials_module: cmake/ModuleSources.cmake), and its help file
+# and the toolbox functions it calls go to share/tickgen.
+set(TICKGEN_MODULE_IDS "")
+set(module_help "")
+foreach(entry ${TICKGEN_ENTRY_SOURCES})
+  get_filename_component(name ${entry} NAME_WE)
+  tickgen_module_id(${name} id)
+  set_target_properties(${name}_module PROPERTIES EXPORT_NAME ${id})
+  list(APPEND TICKGEN_MODULE_IDS ${id})
+  tickgen_module_companions(${PROJECT_SOURCE_DIR} ${entry} companions)
+  list(APPEND module_help ${companions})
+endforeach()
+list(REMOVE_DUPLICATES module_help)
 
 # The host headers are found in the source tree when building and under
 # include/tickgen once installed.
@@ -63,8 +74,7 @@ if(MINGW)
 endif()
 install(FILES host/include/host.h host/include/mex.h host/include/matrix.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tickgen)
-install(FILES toolbox/tickgen.m toolbox/tickgen_trials.m toolbox/tickgen_correlated.m toolbox/tickgen_rng_guard.m
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/tickgen)
+install(FILES ${module_help} DESTINATION ${CMAKE_INSTALL_DATADIR}/tickgen)
 install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(EXPORT tickgenTargets NAMESPACE tickgen:: DESTINATION ${TICKGEN_INSTALL_CMAKEDIR})

@@ -205,12 +205,7 @@ static mxArray *trainRow(Train *t) {
 /* All trains' events as two columns, train after train; the trains'
  * blocks are released as they are copied. */
 static void flatTrains(Train *trains, int32_t N, mxArray **times, mxArray **trainOf) {
-  size_t total = 0;
-  for (int32_t i = 0; i < N; i++) {
-    if (trains[i].count > (size_t)-1 / sizeof(double) - total)
-      mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
-    total += trains[i].count;
-  }
+  const size_t total = countEvents(trains, N);
   FlatResult f;
   f.times = (double *)mxMalloc((total > 0 ? total : 1) * sizeof(double));
   f.trials = (double *)mxMalloc((total > 0 ? total : 1) * sizeof(double));

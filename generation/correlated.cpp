@@ -161,6 +161,16 @@ void ensureRoom(Train *t, size_t room) {
   t->slots = slots;
 }
 
+size_t countEvents(const Train *trains, int32_t N) {
+  size_t total = 0;
+  for (int32_t i = 0; i < N; i++) {
+    if (trains[i].count > (size_t)-1 / sizeof(double) - total)
+      mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
+    total += trains[i].count;
+  }
+  return total;
+}
+
 void jitterTrain(CorrelatedRun *run, Train *t, int64_t *left) {
   const double s = run->req->jitter;
   const double T = run->req->rate.T;

@@ -123,6 +123,10 @@ void jitterTrains(CorrelatedRun *run);
 /* The window's right end is part of it: sampled rates (times in (0, T]). */
 static inline int closedEnd(const CorrelatedRequest *req) { return req->rate.method != Homogeneous; }
 
+/* The events of all N trains; "Out of Memory" when their blocks' bytes
+ * would not fit size_t. */
+size_t countEvents(const Train *trains, int32_t N);
+
 /* ---- The models ------------------------------------------------------ */
 void simulateMip(CorrelatedRun *run);
 void simulateSip(CorrelatedRun *run);

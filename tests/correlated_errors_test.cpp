@@ -158,7 +158,7 @@ class CorrelatedErrors : public testing::TestWithParam<Case> {};
 TEST_P(CorrelatedErrors, EndWithTheirMessageDrawingNothing) {
   const Case &c = GetParam();
   host::Session session(7), untouched(7);
-  const host::CallResult r = support::run(support::tickgenCorrelated(), session, c.make(), c.nlhs);
+  const host::CallResult r = support::run(support::module("tickgen_correlated"), session, c.make(), c.nlhs);
   ASSERT_FALSE(r.ok);
   EXPECT_EQ(r.source, host::ErrorSource::Module);
   EXPECT_EQ(support::errorOf(r), shown(c.message));
@@ -172,12 +172,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorrelatedErrors, testing::ValuesIn(cases()),
 // Integer classes are numbers too, and option names and models take any case.
 TEST(CorrelatedArguments, IntegerClassesAndAnyCase) {
   host::Session a(4), b(4);
-  const host::CallResult r = support::run(support::tickgenCorrelated(), a,
+  const host::CallResult r = support::run(support::module("tickgen_correlated"), a,
                                           args(host::int32Row({3}), x(20), x(1), s("MODEL"), s("Cpp"),
                                                s("amplitude"), host::row({0.5, 0.5, 0}), s("JITTER"),
                                                host::int32Row({0})));
   const host::CallResult q = support::run(
-      support::tickgenCorrelated(), b,
+      support::module("tickgen_correlated"), b,
       args(x(3), x(20), x(1), s("Model"), s("cpp"), s("Amplitude"), host::row({0.5, 0.5, 0})));
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_TRUE(q.ok) << q.error;
@@ -190,7 +190,7 @@ TEST(CorrelatedArguments, AGuardThatReturnsNothing) {
   host::Session session(2);
   session.define("tickgen_rng_guard", [](int, mxArray *plhs[], int, mxArray *[]) { plhs[0] = nullptr; });
   const host::CallResult r = support::run(
-      support::tickgenCorrelated(), session,
+      support::module("tickgen_correlated"), session,
       call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Seeds"), x(1)));
   ASSERT_FALSE(r.ok);
   EXPECT_EQ(support::errorOf(r), shown(kCorrBadRng));

@@ -244,7 +244,7 @@ class Correlated : public testing::TestWithParam<Case> {};
 TEST_P(Correlated, IsItsStatedFunctionOfTheStream) {
   const Case &c = GetParam();
   host::Session module(c.seed), reference(c.seed);
-  const host::CallResult r = support::run(support::tickgenCorrelated(), module, callArgs(c));
+  const host::CallResult r = support::run(support::module("tickgen_correlated"), module, callArgs(c));
   ASSERT_TRUE(r.ok) << r.error;
   const mxArray *cells = r.outputs[0].get();
   ASSERT_TRUE(mxIsCell(cells));
@@ -273,7 +273,7 @@ TEST_P(Correlated, IsItsStatedFunctionOfTheStream) {
 
   // The flat form holds the same events, train after train.
   host::Session flat(c.seed);
-  const host::CallResult f = support::run(support::tickgenCorrelated(), flat, callArgs(c), 2);
+  const host::CallResult f = support::run(support::module("tickgen_correlated"), flat, callArgs(c), 2);
   ASSERT_TRUE(f.ok) << f.error;
   std::vector<double> times, trainOf;
   for (std::size_t i = 0; i < got.size(); ++i)
@@ -297,10 +297,10 @@ TEST(CorrelatedSeeds, ReproduceTheEnsembleAloneAndPutTheCallersStreamBack) {
     a.push_back(host::string("Seeds"));
     a.push_back(host::scalar(4294967295.0));
     host::Session caller(5), callerAlone(5), seeded(4294967295ull);
-    const host::CallResult r = support::run(support::tickgenCorrelated(), caller, std::move(a));
+    const host::CallResult r = support::run(support::module("tickgen_correlated"), caller, std::move(a));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(support::nextNumbers(caller, 4), support::nextNumbers(callerAlone, 4));
-    const host::CallResult alone = support::run(support::tickgenCorrelated(), seeded, callArgs(c));
+    const host::CallResult alone = support::run(support::module("tickgen_correlated"), seeded, callArgs(c));
     ASSERT_TRUE(alone.ok) << alone.error;
     EXPECT_EQ(support::trains(r.outputs[0].get()), support::trains(alone.outputs[0].get()));
   }
@@ -310,7 +310,7 @@ TEST(CorrelatedEmpty, NoSamplesGiveEmptyTrainsAndDrawNothing) {
   for (int nlhs : {1, 2}) {
     host::Session s(3);
     const host::CallResult r = support::run(
-        support::tickgenCorrelated(), s,
+        support::module("tickgen_correlated"), s,
         args(host::scalar(3), host::row({}), host::scalar(0.1), host::string("model"), host::string("MIP"),
              host::string("correlation"), host::scalar(0.5), host::string("Seeds"), host::scalar(3)),
         nlhs);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 namespace support {
 
@@ -16,9 +17,12 @@ host::MexEntry tickgenTrials() {
   return module.entry();
 }
 
-host::MexEntry tickgenCorrelated() {
-  static host::Module module = host::Module::besideProgram(TICKGEN_CORRELATED_MODULE_FILE);
-  return module.entry();
+host::MexEntry module(const std::string &name) {
+  static std::map<std::string, host::Module> opened;
+  auto found = opened.find(name);
+  if (found == opened.end())
+    found = opened.emplace(name, host::Module::besideProgram(name + TICKGEN_MODULE_SUFFIX)).first;
+  return found->second.entry();
 }
 
 namespace {

@@ -115,7 +115,9 @@ inline std::vector<std::string> warningsOf(const host::CallResult &r) {
 // The built module files, opened from beside the test program.
 host::MexEntry tickgen();
 host::MexEntry tickgenTrials();
-host::MexEntry tickgenCorrelated();
+// Any module by its name ("tickgen_trials"): the file the build makes of
+// gateway/<name>.cpp, opened once; throws std::runtime_error without it.
+host::MexEntry module(const std::string &name);
 
 // Calls the module `entry` (tickgen by default) with the given argument
 // arrays (destroyed afterwards) and checks what every call must leave: no

@@ -10,7 +10,9 @@ function build_tickgen(outdir)
 %
 %   BUILD_TICKGEN(OUTDIR) writes the modules into the folder OUTDIR instead
 %   (made if needed) and copies each module's help file beside it there,
-%   with tickgen_rng_guard.m, which tickgen_trials calls when given seeds.
+%   with the functions of this folder the module calls by name (a string
+%   literal of its sources names them): tickgen_rng_guard.m, which
+%   tickgen_trials calls when given seeds.
 %
 %   Every .cpp file of gateway/ that defines mexFunction is a module named
 %   after its file (gateway/tickgen.cpp gives tickgen); the other .cpp files
@@ -78,10 +80,7 @@ for m = 1:numel(modules)
   movefile(fullfile(scratch, file), target, 'f');
   % The help file, and the functions the module calls by name, which must
   % be on the path wherever the module is.
-  companions = {[name '.m']};
-  if any(strcmp(name, {'tickgen_trials', 'tickgen_correlated'}))
-    companions{end + 1} = 'tickgen_rng_guard.m'; %#ok<AGROW>
-  end
+  companions = module_companions(here, root, name, [modules(m), shared]);
   for c = 1:numel(companions)
     source = fullfile(here, companions{c});
     if beside_help && exist(source, 'file')
@@ -108,6 +107,24 @@ for folder = {'gateway', 'generation'}
     else
       shared{end + 1} = file; %#ok<AGROW>
     end
+  end
+end
+end
+
+function files = module_companions(here, root, name, sources)
+% The files of this folder that lie beside the module NAME: its help file,
+% and every function whose name its sources (SOURCES, with the headers of
+% gateway/ and generation/) hold as a string literal, "tickgen_rng_guard"
+% say, which the module calls through the host by that name.
+files = {[name '.m']};
+headers = [dir(fullfile(root, 'gateway', '*.h')); dir(fullfile(root, 'generation', '*.h'))];
+code = cellfun(@fileread, [sources, fullfile({headers.folder}, {headers.name})], 'UniformOutput', false);
+code = [code{:}];
+found = dir(fullfile(here, '*.m'));
+for k = 1:numel(found)
+  [~, called] = fileparts(found(k).name);
+  if ~strcmp(called, name) && ~isempty(strfind(code, ['"' called '"']))
+    files{end + 1} = found(k).name; %#ok<AGROW>
   end
 end
 end

@@ -24,8 +24,9 @@ cmake --build "$dir" -j "$jobs" --target module_tests unit_tests sweep_tests tic
 [ "$what" = build ] && exit 0
 
 # The statistics, packaging and tool checks do not run here: they exercise
-# no memory handling that the host suite does not.
+# no memory handling that the host suite does not; nor do the Octave ones.
+# Every module's export check runs (<id>_exports_only_mexFunction).
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE statistics \
-  -R '^(Gateway|Run|Poll|Host|Capacity|Homogeneous|Approx|Rescaling|Methods|Trials|TrialsPoll|TrialsErrors)\.|^(failure_sweep|fuzz_bounded|fuzz_trials_bounded|cli_reproducible|module_exports_only_mexFunction|trials_module_exports_only_mexFunction)$'
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE statistics -E '^octave_' \
+  -R '^(Gateway|Run|Poll|Host|Capacity|Homogeneous|Approx|Rescaling|Methods|Trials|TrialsPoll|TrialsErrors|Modules)\.|^(failure_sweep|fuzz_bounded|fuzz_trials_bounded|cli_reproducible|[a-z0-9_]*module_exports_only_mexFunction)$'

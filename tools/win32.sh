@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the modules, the stand-in host, the command-line program and
-# the tests for 32-bit x86 Windows, shows the modules' export tables, and runs
+# the tests for 32-bit x86 Windows, shows each module's export table, and runs
 # the whole suite under Wine in a prefix inside the build folder.
 #
 #   tools/win32.sh OUT NATIVE JOBS [cmake options...]
@@ -37,7 +37,15 @@ cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DTICKGEN_WINEPREFIX="$prefix" -DTICKGEN_NATIVE_CLI="$(cd "$native" && pwd)/bin/tickgen" "$@"
 cmake --build "$out" -j "$jobs"
 
-for module in "$out/bin/tickgen.mexw32" "$out/bin/tickgen_trials.mexw32" "$out/bin/tickgen_correlated.mexw32"; do
+# Every module the build made by the module rule (cmake/ModuleSources.cmake),
+# as its cache names them.
+names=$(sed -n 's/^TICKGEN_MODULE_NAMES:INTERNAL=//p' "$out/CMakeCache.txt" | tr ';' ' ')
+if [ -z "$names" ]; then
+  echo "win32: $out/CMakeCache.txt names no module" >&2
+  exit 1
+fi
+for name in $names; do
+  module="$out/bin/$name.mexw32"
   echo "$module exports:"
   i686-w64-mingw32-objdump -p "$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p'
   echo "$module imports from:"

@@ -1,16 +1,17 @@
 % The Octave package round trip, in a package prefix of its own:
 %
-%   octave-cli --no-gui --norc --no-history round_trip.m TARBALL WORKDIR VERSION SOURCE_DIR CMAKE NM EXPORTS
+%   octave-cli --no-gui --norc --no-history round_trip.m TARBALL WORKDIR VERSION SOURCE_DIR CMAKE NM EXPORTS MODULES
 %
 % installs TARBALL with pkg, loads it and checks what its user gets: the
 % metadata (the release date of CHANGELOG.md in SOURCE_DIR, the Octave
-% version tested), the modules tickgen and tickgen_trials in the
-% architecture-dependent folder with their help files and doc.info beside
-% them, calls and an error, help and doc, pkg test (tests of both modules
-% run, none failing), demo (a figure drawn), news (the release notes
-% without the developers' list); checks with the CMake script EXPORTS (run
-% by CMAKE, reading symbols with NM) that each installed module exports
-% mexFunction alone; and uninstalls it, leaving nothing.  The user's own
+% version tested), every module of MODULES (the build's, separated by
+% commas) in the architecture-dependent folder with its help file and
+% doc.info beside it, calls and an error, help and doc, pkg test (the tests
+% of each module's help file run, none failing), demo (a figure drawn),
+% news (the release notes without the developers' list); checks with the
+% CMake script EXPORTS (run by CMAKE, reading symbols with NM) that each
+% installed module exports mexFunction alone; and uninstalls it, leaving
+% nothing.  The user's own
 % package lists are never read or written; the script checks they are
 % unchanged at the end.
 1;
@@ -30,8 +31,11 @@ function s = snapshot(file)
 endfunction
 
 args = argv();
-check(numel(args) == 7, "usage: round_trip.m TARBALL WORKDIR VERSION SOURCE_DIR CMAKE NM EXPORTS");
-[tarball, work, version, source, cmake, nm, exports] = deal(args{:});
+check(numel(args) == 8, "usage: round_trip.m TARBALL WORKDIR VERSION SOURCE_DIR CMAKE NM EXPORTS MODULES");
+[tarball, work, version, source, cmake, nm, exports, modules] = deal(args{:});
+modules = strsplit(modules, ",");
+check(any(strcmp(modules, "tickgen")) && any(strcmp(modules, "tickgen_trials")), "the modules are %s",
+      strjoin(modules, ", "));
 date = regexp(fileread(fullfile(source, "CHANGELOG.md")),
               ['\n## ' regexptranslate("escape", version) ' \((\d{4}-\d\d-\d\d)\)\n'], "tokens", "once");
 check(! isempty(date), "CHANGELOG.md has no release line for %s", version);
@@ -63,23 +67,25 @@ arch = fullfile(list{1}.archprefix,
                 [__octave_config_info__("canonical_host_type") "-" __octave_config_info__("api_version")]);
 
 pkg("load", "tickgen");
-where = which("tickgen");
-check(strcmp(where, fullfile(arch, "tickgen.mex")), "tickgen resolves to %s", where);
-for file = {"tickgen.m", "doc.info"}
-  check(exist(fullfile(arch, file{1}), "file") == 2, "no %s beside the module", file{1});
-  check(! exist(fullfile(installed, file{1}), "file"), "%s also in the shared folder", file{1});
+check(exist(fullfile(arch, "doc.info"), "file") == 2, "no doc.info beside the modules");
+check(! exist(fullfile(installed, "doc.info"), "file"), "doc.info also in the shared folder");
+% Each module in the architecture folder, its help file beside it and not
+% in the shared folder, exporting mexFunction alone; and nothing else
+% compiled there.
+for i = 1:numel(modules)
+  name = modules{i};
+  where = which(name);
+  check(strcmp(where, fullfile(arch, [name ".mex"])), "%s resolves to %s", name, where);
+  check(exist(fullfile(arch, [name ".m"]), "file") == 2, "no %s.m beside its module", name);
+  check(! exist(fullfile(installed, [name ".m"]), "file"), "%s.m also in the shared folder", name);
+  status = system(sprintf('"%s" "-DMODULE=%s" "-DNM=%s" -P "%s"', cmake, where, nm, exports));
+  check(status == 0, "the installed module %s exports more than mexFunction", name);
 endfor
-
-trials = which("tickgen_trials");
-check(strcmp(trials, fullfile(arch, "tickgen_trials.mex")), "tickgen_trials resolves to %s", trials);
-check(exist(fullfile(arch, "tickgen_trials.m"), "file") == 2, "no tickgen_trials.m beside its module");
+compiled = dir(fullfile(arch, "*.mex"));
+check(numel(compiled) == numel(modules), "the architecture folder holds %d modules, the build %d",
+      numel(compiled), numel(modules));
 guard = which("tickgen_rng_guard");
 check(strcmp(guard, fullfile(installed, "tickgen_rng_guard.m")), "tickgen_rng_guard resolves to %s", guard);
-
-status = system(sprintf('"%s" "-DMODULE=%s" "-DNM=%s" -P "%s"', cmake, where, nm, exports));
-check(status == 0, "the installed module exports more than mexFunction");
-status = system(sprintf('"%s" "-DMODULE=%s" "-DNM=%s" -P "%s"', cmake, trials, nm, exports));
-check(status == 0, "the installed tickgen_trials module exports more than mexFunction");
 
 t = tickgen(20, 10);
 check(isrow(t) && numel(t) > 100 && numel(t) < 300, "tickgen(20, 10) gave %d events", numel(t));
@@ -110,11 +116,14 @@ rng(6);
 check(isequal(t(k == 2).', tickgen(20, 1)), "the seeded trial 2 is not rng(6); tickgen(20, 1)");
 
 % help shows each help file's text for the module beside it; doc shows
-% doc.info, beside them too, which holds the same text.
-firsts = {"tickgen", "Event times of a Poisson process (a spike train).";
-          "tickgen_trials", "Many trials of tickgen in one call: exactly the trains of a loop."};
-for i = 1:rows(firsts)
-  [name, first] = deal(firsts{i, :});
+% doc.info, beside them too, which holds the same text.  The first line of
+% each is that of its help file in the sources.
+for i = 1:numel(modules)
+  name = modules{i};
+  first = regexp(fileread(fullfile(source, "toolbox", [name ".m"])), "^%+\\s*([^\\n]*\\S)",
+                 "tokens", "once", "lineanchors");
+  check(! isempty(first), "toolbox/%s.m has no help line", name);
+  first = first{1};
   text = evalc(["help " name]);
   check(! isempty(strfind(text, first)), "help %s printed:\n%s", name, text);
   check(! isempty(strfind(fileread(fullfile(arch, "doc.info")), first)), "doc.info lacks the help of %s", name);
@@ -130,7 +139,12 @@ passed = regexp(text, "PASS\\s+(\\d+)", "tokens", "once");
 failed = regexp(text, "FAIL\\s+(\\d+)", "tokens", "once");
 check(! isempty(passed) && str2double(passed{1}) > 0, "pkg test tickgen passed no test:\n%s", text);
 check(isempty(failed) || str2double(failed{1}) == 0, "pkg test tickgen failed:\n%s", text);
-check(! isempty(strfind(text, "tickgen_trials")), "pkg test tickgen ran no test of tickgen_trials:\n%s", text);
+for i = 1:numel(modules)
+  help_file = fileread(fullfile(source, "toolbox", [modules{i} ".m"]));
+  if ! isempty(regexp(help_file, "^%!(test|error)", "once", "lineanchors"))
+    check(! isempty(strfind(text, modules{i})), "pkg test tickgen ran no test of %s:\n%s", modules{i}, text);
+  endif
+endfor
 
 % demo draws its figure (invisible, no display needed).
 warning("off", "Octave:gnuplot-graphics");
@@ -150,7 +164,9 @@ pkg("uninstall", "-local", "tickgen");
 check(isempty(pkg("list")), "tickgen still listed after uninstall");
 check(! exist(installed, "dir") && ! exist(arch, "dir"), "%s left behind after uninstall", installed);
 check(exist("tickgen") == 0, "tickgen still reachable after uninstall");
-check(exist("tickgen_trials") == 0, "tickgen_trials still reachable after uninstall");
+for i = 1:numel(modules)
+  check(exist(modules{i}) == 0, "%s still reachable after uninstall", modules{i});
+endfor
 
 user_after = cellfun(@snapshot, user_lists, "UniformOutput", false);
 check(isequal(user_before, user_after), "the user's package lists changed");

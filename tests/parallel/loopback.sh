@@ -5,7 +5,7 @@
 #   bash tests/parallel/loopback.sh <octave-cli> [octave options...]
 #
 # The options are those of the Octave suite (--path to the modules, to
-# octave/tests and to this folder).  The server runs without authentication
+# tests/octave and to this folder).  The server runs without authentication
 # (--no-auth) and listens on every interface of its network, on fixed
 # ports (12501, 12502).  So it runs in network, host-name and process
 # namespaces of its own: only the loopback interface is there, concurrent

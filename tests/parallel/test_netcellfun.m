@@ -11,18 +11,17 @@ folder = getenv('TICKGEN_LOOPBACK_DIR');
 if isempty(folder)
   error('test_netcellfun runs from loopback.sh, which starts the server');
 end
+% The whole folder of the compiled modules: each module, its help file
+% and the functions it calls by name.
+module = which('tickgen_trials');
+if check(~isempty(module), 'tickgen_trials is on the path')
+  where = fileparts(module);
+  for pattern = {['*.' mexext()], '*.m'}
+    copyfile(fullfile(where, pattern{1}), folder);
+  end
+end
 for name = {'tickgen', 'tickgen_trials', 'tickgen_rng_guard'}
-  file = which(name{1});
-  if ~check(~isempty(file), '%s is on the path', name{1})
-    continue
-  end
-  copyfile(file, folder);
-  % A compiled module's help text is the .m file beside it.
-  [where, base, ext] = fileparts(file);
-  help = fullfile(where, [base '.m']);
-  if ~strcmp(ext, '.m') && exist(help, 'file')
-    copyfile(help, folder);
-  end
+  check(exist(fullfile(folder, [name{1} '.m']), 'file') == 2, 'the server''s copy holds %s', name{1});
 end
 % The server takes the client's current folder as its own when it exists
 % there; the temporary folder is one the server's user can enter.

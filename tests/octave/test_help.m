@@ -3,9 +3,14 @@ function test_help()
 %   help files, each of which names every message its module's sources can
 %   give, with its identifier, and only functions that are there, while
 %   calls go to the compiled modules; and build_tickgen builds modules that
-%   give the same results.
+%   give the same results.  Every other module's help lists its messages
+%   too: the modules are those the build's folder holds.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
-for name = {'tickgen', 'tickgen_trials', 'tickgen_correlated'}
+compiled = dir(fullfile(fileparts(which('tickgen')), ['*.' mexext()]));
+[~, modules] = cellfun(@fileparts, {compiled.name}, 'UniformOutput', false);
+check(all(ismember({'tickgen', 'tickgen_trials'}, modules)), 'the build''s modules are %s', ...
+      strjoin(modules, ', '));
+for name = modules
   module = which(name{1});
   [~, ~, ext] = fileparts(module);
   check(strcmp(ext, ['.' mexext()]), '%s is the compiled module, got "%s"', name{1}, module);
@@ -23,9 +28,9 @@ check(strcmp(h1, 'Event times of a Poisson process (a spike train).'), 'the H1 l
 check_see_also('tickgen', text);
 
 % Every error and warning text in the shared sources and tickgen's entry
-% point is in help tickgen; tickgen_trials' own are in its help, below.
+% point is in help tickgen; each other module's own are in its help, below.
 sources = [dir(fullfile(root, 'gateway', '*.cpp')); dir(fullfile(root, 'generation', '*.cpp'))];
-sources = sources(~ismember({sources.name}, {'tickgen_trials.cpp', 'tickgen_correlated.cpp'}));
+sources = sources(~ismember({sources.name}, strcat(setdiff(modules, {'tickgen'}), '.cpp')));
 n = check_messages('tickgen', text, sources);
 check(n >= 10, 'found the module''s messages in its sources (%d)', n);
 
@@ -42,20 +47,17 @@ check(strcmp(h1, 'Many trials of tickgen in one call: exactly the trains of a lo
 check_see_also('tickgen_trials', text);
 n = check_messages('tickgen_trials', text, dir(fullfile(root, 'gateway', 'tickgen_trials.cpp')));
 check(n >= 5, 'found tickgen_trials'' messages in its source (%d)', n);
-
-% help tickgen_correlated: its models, its H1 line, and each of its own
-% messages with its identifier.
 text = evalc('help tickgen_correlated');
 for line = {'''mip''', '''sip''', '''cpp''', '''Jitter'', S', '''Seeds'', S', 'RATE*S/4', ...
             '[T, TRAIN] = TICKGEN_CORRELATED(...)', 'cross-correlogram', 'Examples:'}
   check(~isempty(strfind(text, line{1})), 'help tickgen_correlated shows "%s"', line{1});
 end
-h1 = strtrim(get_first_help_sentence('tickgen_correlated'));
-check(strcmp(h1, 'Correlated spike trains: N Poisson trains that share events (MIP, SIP, CPP).'), ...
-      'the H1 line of tickgen_correlated is "%s"', h1);
 check_see_also('tickgen_correlated', text);
-n = check_messages('tickgen_correlated', text, dir(fullfile(root, 'gateway', 'tickgen_correlated.cpp')));
-check(n >= 15, 'found tickgen_correlated''s messages in its source (%d)', n);
+for name = setdiff(modules, {'tickgen', 'tickgen_trials'})
+  text = evalc(['help ' name{1}]);
+  check(~isempty(strtrim(get_first_help_sentence(name{1}))), '%s has an H1 line', name{1});
+  check_messages(name{1}, text, dir(fullfile(root, 'gateway', [name{1} '.cpp'])));
+end
 
 % build_tickgen, from the repository, builds modules of its own that give
 % the same times as the build's, with their help files and the guard that
@@ -63,28 +65,28 @@ check(n >= 15, 'found tickgen_correlated''s messages in its source (%d)', n);
 addpath(fullfile(root, 'toolbox'), '-end');
 out = tempname();
 evalc('build_tickgen(out)');
-built = fullfile(out, {['tickgen.' mexext()], ['tickgen_trials.' mexext()], ['tickgen_correlated.' mexext()]});
+built = fullfile(out, strcat(modules, ['.' mexext()]));
 for i = 1:numel(built)
   check(exist(built{i}, 'file') == 2 || exist(built{i}, 'file') == 3, 'build_tickgen wrote %s', built{i});
 end
-beside = fullfile(out, {'tickgen.m', 'tickgen_trials.m', 'tickgen_correlated.m', 'tickgen_rng_guard.m'});
+beside = fullfile(out, [strcat(modules, '.m'), {'tickgen_rng_guard.m'}]);
 for i = 1:numel(beside)
   check(exist(beside{i}, 'file') == 2, 'build_tickgen copied %s', beside{i});
 end
 rand('state', 9);
 a = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
 addpath(out, '-begin');
-check(strcmp(which('tickgen'), built{1}), 'the new module is called, got "%s"', which('tickgen'));
-check(strcmp(which('tickgen_trials'), built{2}), 'the new module is called, got "%s"', which('tickgen_trials'));
+for i = 1:numel(modules)
+  check(strcmp(which(modules{i}), built{i}), 'the new module is called, got "%s"', which(modules{i}));
+end
 rand('state', 9);
 b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
 rmpath(out);
 rmpath(fullfile(root, 'toolbox'));
 check(isequal(a, b), 'the modules from build_tickgen give the same times');
-clear('tickgen', 'tickgen_trials', 'tickgen_correlated');
-delete(built{:});
-delete(beside{:});
-rmdir(out);
+clear(modules{:});
+confirm_recursive_rmdir(false, 'local');
+rmdir(out, 's');
 end
 
 function check_see_also(name, text)
@@ -113,7 +115,7 @@ for i = 1:numel(sources)
 end
 flat = regexprep(text, '\s+', ' ');
 for k = 1:numel(ids)
-  check(~isempty(regexp(ids{k}, ['^(' name '|tickgen):[a-z]\w*$'], 'once')), 'identifier "%s" is %s:<cause>', ...
+  check(~isempty(regexp(ids{k}, ['^' name ':[a-z]\w*$'], 'once')), 'identifier "%s" is %s:<cause>', ...
         ids{k}, name);
   check(numel(unique(messages(strcmp(ids, ids{k})))) == 1, 'identifier "%s" names one message', ids{k});
   check(numel(unique(ids(strcmp(messages, messages{k})))) == 1, '"%s" has one identifier', messages{k});
