@@ -33,7 +33,7 @@ struct Case {
 
 std::vector<double> wave(int S, double mean, double depth, double dt) {
   std::vector<double> r(static_cast<std::size_t>(S));
-  for (int b = 0; b < S; ++b) r[static_cast<std::size_t>(b)] = mean + depth * std::sin(2 * M_PI * 2 * b * dt);
+  for (int b = 0; b < S; ++b) r[static_cast<std::size_t>(b)] = mean + depth * std::sin(2 * 3.141592653589793 * 2 * b * dt);
   return r;
 }
 

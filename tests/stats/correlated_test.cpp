@@ -471,7 +471,7 @@ struct PsthCase {
 
 std::vector<double> wave(int S, double mean, double depth, double dt, double phase) {
   std::vector<double> r(static_cast<std::size_t>(S));
-  for (int b = 0; b < S; ++b) r[static_cast<std::size_t>(b)] = mean + depth * std::sin(2 * M_PI * (2 * b * dt + phase));
+  for (int b = 0; b < S; ++b) r[static_cast<std::size_t>(b)] = mean + depth * std::sin(2 * 3.141592653589793 * (2 * b * dt + phase));
   return r;
 }
 
