@@ -6,12 +6,13 @@
  *
  * fetches what the module fetches -- a mother train of rate rate / c on
  * (0, T) from one batch of "rand" (exponential gaps summed), then one
- * number per mother event and train, in batches of 2^20 -- and stores as
+ * number per 5.6 copy decisions (N per mother event), in batches of up to
+ * 2^20 -- and stores as
  * many events as the module does, c of the mother's events in each of the
  * N trains (every 1/c-th, without looking at the numbers), into blocks
  * from mxMalloc handed over as the N x 1 cell's rows.  What it leaves out
- * is the module's own work: one comparison and one store per number, the
- * growth of the blocks and the checks. */
+ * is the module's own work: reading the digits, one comparison and one
+ * store per decision, the growth of the blocks and the checks. */
 #include <math.h>
 #include <stddef.h>
 #include <string.h>
@@ -53,14 +54,17 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   double **trains = (double **)mxMalloc(N * sizeof(double *));
   size_t *count = (size_t *)mxCalloc(N, sizeof(size_t));
   for (size_t i = 0; i < N; i++) trains[i] = (double *)mxMalloc(per * sizeof(double));
-  const size_t chunk = (N < ((size_t)1 << 20)) ? (((size_t)1 << 20) / N) : 1; /* mother events per batch */
-  for (size_t j = 0; j < n; j += chunk) {
-    const size_t m = (n - j < chunk) ? n - j : chunk;
-    batch = fetch(size, (double)(m * N));
-    for (size_t i = 0; i < N; i++)
-      for (size_t e = (every - (j + i) % every) % every; e < m; e += every) trains[i][count[i]++] = mother[j + e];
+  /* The module's decisions take 16/15 hexadecimal digits each, six digits
+   * a number: N n / 5.625 numbers. */
+  double numbers = ceil((double)N * (double)n / 5.625);
+  while (numbers > 0) {
+    const double k = (numbers < 1048576.0) ? numbers : 1048576.0;
+    batch = fetch(size, k);
     mxDestroyArray(batch);
+    numbers -= k;
   }
+  for (size_t i = 0; i < N; i++)
+    for (size_t e = i % every; e < n; e += every) trains[i][count[i]++] = mother[e];
 
   plhs[0] = mxCreateCellMatrix(N, 1);
   for (size_t i = 0; i < N; i++) {

@@ -4,12 +4,13 @@
  * and for "sip" a private train for each train), made exactly as tickgen
  * makes them from the host's stream, batches included.  The choices that
  * follow (which trains take a mother event, the jitter of each copy) read
- * the stream on, one number per choice, through takeUniform.  So the
+ * the stream on through takeUniform.  So the
  * whole ensemble is a fixed function of the host's stream, and each step
  * can be written again in the host language from the same numbers:
  *
- *   mip: mother = tickgen(rate / c, T); then rand(N, n) in column order,
- *        number (i, j) deciding whether mother event j goes into train i;
+ *   mip: mother = tickgen(rate / c, T); then train after train, for each
+ *        mother event, a copy decision read from hexadecimal digits of the
+ *        numbers (correlated_mip.cpp), about 5.6 decisions a number;
  *   sip: mother = tickgen(c rate, T); then for each train in turn its
  *        private events tickgen((1 - c) rate, T) and one number per mother
  *        event for its jitter;

@@ -1,7 +1,7 @@
 // tickgen_correlated is a fixed function of the host's stream: each model
 // is written again here from its stated use of the numbers (the mother and
-// private trains from tickgen itself, then one number per copy decision,
-// pick and shift) and must match the module bit for bit, in both output
+// private trains from tickgen itself, then the digits of the copy
+// decisions, one number per amplitude, pick and shift) and must match the module bit for bit, in both output
 // forms.  Seeds reproduce an ensemble alone and leave the caller's stream
 // as it was.
 #include <gtest/gtest.h>
@@ -166,24 +166,53 @@ class Reference {
       for (auto &t : trains) t = jittered(t);
   }
 
+  // The next hexadecimal digit of the stream: six from each number u, those
+  // of floor(u 2^24), most significant first.
+  unsigned digit() {
+    if (left_ == 0) {
+      bits_ = static_cast<unsigned>(next() * 16777216.0);
+      left_ = 6;
+    }
+    left_ -= 1;
+    return (bits_ >> (4 * left_)) & 15u;
+  }
+  // A uniform number read digit by digit against p's digits.
+  bool below(double p) {
+    if (!(p * 16 < 16)) {
+      digit();
+      return true;
+    }
+    double rest = p;
+    for (;;) {
+      const double scaled = rest * 16;
+      const unsigned d = static_cast<unsigned>(scaled), u = digit();
+      if (u != d) return u < d;
+      rest = scaled - d;
+      if (rest == 0) return false;
+    }
+  }
+
   std::vector<std::vector<double>> mip() {
     const std::vector<double> lambda = motherRate();
     const std::vector<double> m = tickgen(lambda);
     std::vector<std::vector<double>> trains(static_cast<std::size_t>(c_.N));
-    const std::vector<double> U = support::nextNumbers(s_, m.size() * static_cast<std::size_t>(c_.N));
+    std::vector<int> bins;
     int bin = 0;
     double end = c_.window;
-    for (std::size_t j = 0; j < m.size(); ++j) {
-      while (c_.columns > 1 && m[j] > end && bin < S_ - 1) {
+    for (double t : m) {
+      while (c_.columns > 1 && t > end && bin < S_ - 1) {
         bin += 1;
         end = end + c_.window;
       }
-      for (int i = 0; i < c_.N; ++i) {
-        const double u = U[j * static_cast<std::size_t>(c_.N) + static_cast<std::size_t>(i)];
-        const bool take = c_.columns == 1 ? u < c_.c : u * lambda[static_cast<std::size_t>(bin)] < sample(i, bin);
-        if (take) trains[static_cast<std::size_t>(i)].push_back(m[j]);
-      }
+      bins.push_back(bin);
     }
+    for (int i = 0; i < c_.N; ++i)
+      for (std::size_t j = 0; j < m.size(); ++j) {
+        const int b = bins[j];
+        const double r = sample(c_.columns > 1 ? i : 0, b);
+        const double p = c_.columns == 1 ? c_.c : (r > 0 ? r / lambda[static_cast<std::size_t>(b)] : 0.0);
+        if (below(p)) trains[static_cast<std::size_t>(i)].push_back(m[j]);
+      }
     jitterAll(trains);
     return trains;
   }
@@ -237,6 +266,8 @@ class Reference {
   const Case &c_;
   host::Session &s_;
   int S_;
+  unsigned bits_ = 0;
+  int left_ = 0;
 };
 
 class Correlated : public testing::TestWithParam<Case> {};
@@ -265,7 +296,7 @@ TEST_P(Correlated, IsItsStatedFunctionOfTheStream) {
     }
     events += got[i].size();
   }
-  if (std::string(c.model) != "cpp")  // mip and sip fetch exactly the numbers they use
+  if (std::string(c.model) == "sip")  // sip fetches exactly the numbers it uses
     EXPECT_EQ(support::nextNumbers(module, 3), support::nextNumbers(reference, 3));
   if (std::string(c.name).find("no event") == std::string::npos) EXPECT_GT(events, 0u);
   if (std::string(c.name).find("identical") != std::string::npos)

@@ -152,12 +152,12 @@ const std::vector<Input> &inputs() {
          return args(host::scalar(3), host::scalar(150), host::scalar(1), method("seeds"), seeds({1, 2, 3}));
        },
        true, 2, true},
-      // Every copy number 0.78 is below c = 0.8: each train takes all 4000
-      // mother events where 500 were expected, and grows.
+      // c = 1: each train takes all 4000 mother events where 500 were
+      // expected, and grows.
       {"correlated mip, every copy taken, jitter", 3, [](host::Session &s) { s.script(steady(40000)); },
-       [] { return correlatedArgs(3, host::scalar(50), 10, "mip", 0.8, {}, 0.01); }, false, 1, false, true},
+       [] { return correlatedArgs(3, host::scalar(50), 10, "mip", 1.0, {}, 0.01); }, false, 1, false, true},
       {"correlated mip, every copy taken, flat", 3, [](host::Session &s) { s.script(steady(40000)); },
-       [] { return correlatedArgs(3, host::scalar(50), 10, "mip", 0.8, {}, 0); }, false, 2, false, true},
+       [] { return correlatedArgs(3, host::scalar(50), 10, "mip", 1.0, {}, 0); }, false, 2, false, true},
       {"correlated sip, jitter", 0, [](host::Session &s) { s.seed(21); },
        [] { return correlatedArgs(3, host::scalar(30), 5, "sip", 0.4, {}, 0.02); }, false, 1, false, true},
       {"correlated cpp, sampled, jitter, seeded", 0, [](host::Session &s) { s.seed(22); },

@@ -60,14 +60,21 @@ function varargout = tickgen_correlated(varargin)
 %   TICKGEN_RNG_GUARD, as TICKGEN_TRIALS does: the same S gives the same
 %   ensemble whatever came before.
 %
-%   The numbers.  Every random choice is a number from RAND, so
+%   The numbers.  Every random choice is made from numbers of RAND, so
 %   RAND('state', X) or RNG(X) before the call reproduces the ensemble, and
 %   each step can be written again from the same numbers:
 %     'mip'  the mother is TICKGEN(RATE/CC, TEND) (or its 'transform' form),
-%            drawn exactly as that call draws it; then RAND(N, n) for its n
-%            events: event j goes into train i when the number (i, j) is
-%            below CC (one rate per train: when it times the mother's rate
-%            in the event's bin is below RATE(b, i)).
+%            drawn exactly as that call draws it.  Then, train after train
+%            and for each mother event in time order, a copy decision: a
+%            uniform number read as hexadecimal digits, compared with the
+%            digits of the probability P (CC; one rate per train:
+%            RATE(b, i) over the mother's rate in the event's bin b).  The
+%            first digit below P's takes the event, above it does not, and
+%            equal digits go on to the next ones (P without digits left:
+%            not taken).  The digits come six from each number U of RAND,
+%            those of FLOOR(U*2^24) from the most significant, so a
+%            decision takes 16/15 digits on average and one number about
+%            5.6 decisions, and each is taken with probability exactly P.
 %     'sip'  the shared train is TICKGEN(CC*RATE, TEND); then for each
 %            train in turn its private train TICKGEN((1-CC)*RATE, TEND) and,
 %            with jitter, one number per shared event for its shift.
@@ -80,13 +87,11 @@ function varargout = tickgen_correlated(varargin)
 %     Jitter ('mip', 'cpp'): after the copies, one number U per copy,
 %     train after train and in time order within each, moving it by
 %     S*(2*U - 1).
-%   The copy, amplitude, pick and shift numbers are read on from RAND in
-%   batches of up to 2^20 without gaps; 'mip' and 'sip' ask for exactly
-%   the numbers they use, 'cpp' may leave a few unused at the end of its
-%   last batch.  So, without jitter, 'mip' is exactly
-%     m = tickgen(RATE/CC, TEND);  M = rand(N, numel(m)) < CC;
-%     C{i} = m(M(i, :));     % [] when empty
-%   A long call can be interrupted with Ctrl-C.
+%   The numbers after the mother's (and the private trains') are read on
+%   from RAND in batches of up to 2^20 without gaps; 'sip' asks for
+%   exactly the numbers it uses, 'mip' and 'cpp' may leave some unused at
+%   the end of their last batch.  A long call can be interrupted with
+%   Ctrl-C.
 %
 %   Memory: the trains themselves, plus the mother train, a few blocks of
 %   2^20 numbers, and for the flat form one more copy of all events.
@@ -185,27 +190,20 @@ end
 %! saved = rand('state');
 
 %!test
-%! % Without jitter 'mip' is the mother train and rand(N, n) < c, and the
-%! % stream goes on where that code leaves it; the flat form holds the same.
+%! % 'mip' with CC = 1 copies the mother train, TICKGEN(RATE, T), into every
+%! % train; the same state gives the same ensemble; the flat form holds it.
 %! unwind_protect
 %!   r = 30 + 25 * sin(2 * pi * (0:999) * 1e-3);
 %!   calls = {{20, 1}, {r, 1e-3}};
-%!   mother = {{20 / 0.3, 1}, {max(r, 0) / 0.3, 1e-3, 'transform'}};
+%!   mother = {{20, 1}, {max(r, 0), 1e-3, 'transform'}};
 %!   for c = 1:2
 %!     rand('state', 4);
-%!     C = tickgen_correlated(5, calls{c}{:}, 'Model', 'mip', 'Correlation', 0.3);
-%!     after = rand(1, 3);
+%!     C = tickgen_correlated(5, calls{c}{:}, 'Model', 'mip', 'Correlation', 1);
 %!     rand('state', 4);
 %!     m = tickgen(mother{c}{:});
-%!     M = rand(5, numel(m)) < 0.3;
-%!     assert(rand(1, 3), after);
-%!     for i = 1:5
-%!       want = m(M(i, :));
-%!       if isempty(want)
-%!         want = [];
-%!       end
-%!       assert(C{i}, want);
-%!     end
+%!     assert(C, repmat({m}, 5, 1));
+%!     rand('state', 4);
+%!     C = tickgen_correlated(5, calls{c}{:}, 'Model', 'mip', 'Correlation', 0.3);
 %!     rand('state', 4);
 %!     [t, k] = tickgen_correlated(5, calls{c}{:}, 'Model', 'mip', 'Correlation', 0.3);
 %!     assert(t, [C{:}]');
