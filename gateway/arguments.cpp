@@ -1,16 +1,15 @@
 /* tickgen's argument checks, in their fixed order, filling the request.
- *
- * Every error carries an identifier tickgen:<cause>, one per message; help
- * tickgen lists them.  Callers match both the identifiers and the message
- * texts exactly, so neither may change. */
+ * Their messages are those of generation/messages.h. */
 #include "arguments.h"
 
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
 
+#include "messages.h"
+#include "methods.h"
+
 enum { IN_RATE = 0, IN_TIME, IN_METHOD }; /* argument slots */
-enum { METHOD_CHARS = 10 };               /* longest method name */
 
 bool isRealDoubleScalar(const mxArray *a) {
   return mxIsDouble(a) && !mxIsComplex(a) && mxGetNumberOfElements(a) == 1;
@@ -25,22 +24,14 @@ static bool allFinite(const double *x, size_t n) {
 /* Method named by a char array; ends the call for anything else, NULL
  * included (a string object whose conversion gave nothing). */
 static Method readMethodChars(const mxArray *a) {
-  char name[METHOD_CHARS + 1];
-  /* "argument argument" stays: callers match every message of the module
-   * exactly, this one with its doubled word. */
-  if (a == NULL || !mxIsChar(a) || mxIsEmpty(a) || mxGetNumberOfElements(a) > METHOD_CHARS)
-    mexErrMsgIdAndTxt("tickgen:badMethodArgument",
-                      "The third argument argument must be a valid method string.");
-  if (mxGetString(a, name, (mwSize)sizeof name) != 0)
-    mexErrMsgIdAndTxt("tickgen:unreadableMethod", "Could not read the method type string.");
+  char name[METHOD_NAME_CHARS + 1];
+  if (a == NULL || !mxIsChar(a) || mxIsEmpty(a) || mxGetNumberOfElements(a) > METHOD_NAME_CHARS)
+    failWith(FAIL_BAD_METHOD_ARGUMENT);
+  if (mxGetString(a, name, (mwSize)sizeof name) != 0) failWith(FAIL_UNREADABLE_METHOD);
   /* The whole text must match: a NUL inside it would end strcmp early. */
-  if (strlen(name) == mxGetNumberOfElements(a)) {
-    if (strcmp(name, "approx") == 0) return Approx;
-    if (strcmp(name, "transform") == 0) return Transform;
-    if (strcmp(name, "integ&fire") == 0) return IntegFire;
-  }
-  mexErrMsgIdAndTxt("tickgen:unknownMethod", "Invalid method type.");
-  return Approx; /* not reached */
+  const MethodEntry *m = (strlen(name) == mxGetNumberOfElements(a)) ? methodNamed(name, SAMPLED_RATE) : NULL;
+  if (m == NULL) failWith(FAIL_UNKNOWN_METHOD);
+  return (m == NULL) ? Approx : m->method; /* Approx: not reached */
 }
 
 /* Method named by argument 3; ends the call for anything else.  In MATLAB
@@ -59,50 +50,36 @@ static Method readMethod(const mxArray *a) {
 }
 
 void readRequest(SimulationRequest *req, int nargs, const mxArray *args[], size_t columns) {
-  if (nargs < 2 || nargs > 3)
-    mexErrMsgIdAndTxt("tickgen:argumentCount", "Requires two or three input arguments.");
+  if (nargs < 2 || nargs > 3) failWith(FAIL_ARGUMENT_COUNT);
 
   const mxArray *aRate = args[IN_RATE];
   /* A sparse array holds only its non-zeros, so it cannot be read as N samples. */
   if (!mxIsDouble(aRate) || mxIsComplex(aRate) || mxIsSparse(aRate) ||
       (columns == 1 && mxGetM(aRate) != 1 && mxGetN(aRate) != 1))
-    mexErrMsgIdAndTxt("tickgen:badRate",
-                      "The first argument must be a real, double-precision scalar or vector.");
+    failWith(FAIL_BAD_RATE);
   const size_t count = (columns == 1) ? mxGetNumberOfElements(aRate) : mxGetM(aRate);
-  if (count > (size_t)INT32_MAX)
-    mexErrMsgIdAndTxt("tickgen:tooManySamples", "The rate has too many samples.");
+  if (count > (size_t)INT32_MAX) failWith(FAIL_TOO_MANY_SAMPLES);
   req->rate = mxGetPr(aRate);
   req->N = (int32_t)count;
 
   if (req->N == 1) { /* constant rate over (0, T) */
-    if (nargs > 2)
-      mexErrMsgIdAndTxt("tickgen:methodWithScalarRate",
-                        "Exactly two input arguments required if 'rate' is a scalar.");
-    if (!isRealDoubleScalar(args[IN_TIME]))
-      mexErrMsgIdAndTxt("tickgen:badSecondArgument",
-                        "The second argument must be a real, double-precision scalar.");
+    if (nargs > 2) failWith(FAIL_METHOD_WITH_SCALAR_RATE);
+    if (!isRealDoubleScalar(args[IN_TIME])) failWith(FAIL_BAD_SECOND_ARGUMENT);
     req->method = Homogeneous;
     req->T = mxGetScalar(args[IN_TIME]);
-    if (!(req->T > 0.0))
-      mexErrMsgIdAndTxt("tickgen:nonPositiveTime", "The simulation time must be greater than zero.");
-    if (!isfinite(req->T)) mexErrMsgIdAndTxt("tickgen:infiniteTime", "The simulation time must be finite.");
+    if (!(req->T > 0.0)) failWith(FAIL_NON_POSITIVE_TIME);
+    if (!isfinite(req->T)) failWith(FAIL_INFINITE_TIME);
     req->dt = mxGetNaN();
   } else { /* rate sampled every dt */
     req->method = (nargs == 3) ? readMethod(args[IN_METHOD]) : Approx;
-    if (!isRealDoubleScalar(args[IN_TIME]))
-      mexErrMsgIdAndTxt("tickgen:badSecondArgument",
-                        "The second argument must be a real, double-precision scalar.");
+    if (!isRealDoubleScalar(args[IN_TIME])) failWith(FAIL_BAD_SECOND_ARGUMENT);
     req->dt = mxGetScalar(args[IN_TIME]);
-    if (!(req->dt > 0.0))
-      mexErrMsgIdAndTxt("tickgen:nonPositivePeriod",
-                        "The rate function sampling period must be greater than zero.");
-    if (!isfinite(req->dt))
-      mexErrMsgIdAndTxt("tickgen:infinitePeriod", "The rate function sampling period must be finite.");
+    if (!(req->dt > 0.0)) failWith(FAIL_NON_POSITIVE_PERIOD);
+    if (!isfinite(req->dt)) failWith(FAIL_INFINITE_PERIOD);
     req->T = req->dt * (double)req->N;
-    if (!isfinite(req->T)) mexErrMsgIdAndTxt("tickgen:infiniteTime", "The simulation time must be finite.");
+    if (!isfinite(req->T)) failWith(FAIL_INFINITE_TIME);
   }
   /* Non-finite samples leave the capacity estimates and the loops without
    * a defined end. */
-  if (!allFinite(req->rate, count * columns))
-    mexErrMsgIdAndTxt("tickgen:nonFiniteRate", "The rate must be finite.");
+  if (!allFinite(req->rate, count * columns)) failWith(FAIL_NON_FINITE_RATE);
 }

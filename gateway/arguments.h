@@ -5,12 +5,11 @@
 
 #include <stddef.h>
 
+#include "internal.h"
 #include "mex.h"
 #include "request.h"
 
-#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
-#pragma GCC visibility push(hidden)
-#endif
+TICKGEN_INTERNAL_BEGIN
 
 /* Whether a is one real double (a 1x1 sparse one included). */
 bool isRealDoubleScalar(const mxArray *a);
@@ -23,8 +22,6 @@ bool isRealDoubleScalar(const mxArray *a);
  * describes the first column, and every sample of every column is checked. */
 void readRequest(SimulationRequest *req, int nargs, const mxArray *args[], size_t columns);
 
-#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
-#pragma GCC visibility pop
-#endif
+TICKGEN_INTERNAL_END
 
 #endif

@@ -12,41 +12,28 @@
  *
  * The gateway: nlhs results asked for (not looked at), plhs their slots,
  * nrhs arguments in prhs.  It checks the arguments in a fixed order
- * (arguments.cpp), then runs set-up, the method and the hand-over of the
- * result.
+ * (arguments.cpp), then runs the request (runRequest, generation/methods.h):
+ * set-up, the method and the hand-over of the result.
  *
  * Every error carries an identifier tickgen:<cause>, one per message, and
- * the warning one too; help tickgen lists them.  Callers match both the
- * identifiers and the message texts exactly, so neither may change. */
+ * the warning one too (generation/messages.h); help tickgen lists them. */
 #include "arguments.h"
+#include "methods.h"
 #include "mex.h"
 #include "request.h"
-#include "run.h"
+#include "uniforms.h"
 
 enum { OUT_TIMES = 0 }; /* result slots */
 
 extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  SimulationRequest req = {NULL, 0, 0.0, 0.0, Homogeneous};
-  EventStore store;
-  UniformBatch batch;
-  PollClock clock = {POLL_PERIOD};
+  SimulationRequest req = {};
+  PollClock clock = {};
+  startClock(&clock);
   (void)nlhs;
 
+  /* ---- Check the arguments ---------------------------------------------- */
   readRequest(&req, nrhs, prhs, 1);
-  if (req.N == 0) { /* no samples: an empty window, nothing drawn */
-    plhs[OUT_TIMES] = mxCreateDoubleMatrix(0, 0, mxREAL);
-    return;
-  }
 
-  /* ---- Run ------------------------------------------------------------ */
-  batch.clock = &clock;
-  setupRun(&store, &batch, &req);
-  switch (req.method) {
-    case Homogeneous: simulateHomogeneous(&req, &store, &batch); break;
-    case Approx: simulateApprox(&req, &store, &batch); break;
-    case Transform:
-    case IntegFire: simulateRescaled(&req, &store, &batch); break;
-  }
-  checkUndrawn(&batch);
-  handOverResult(&store, &batch, &plhs[OUT_TIMES]);
+  /* ---- Run ---------------------------------------------------------------- */
+  runRequest(&req, &clock, &plhs[OUT_TIMES]);
 }

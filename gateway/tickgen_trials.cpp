@@ -17,7 +17,8 @@
  *
  * Without seeds the trials take their numbers from "rand" in the order K
  * successive tickgen calls would, through one pool of numbers fetched
- * ahead (generation/pool.cpp).  With seeds, each trial seeds the host's
+ * ahead (generation/pool.h); the trials are planned and run by
+ * generation/ensemble.h.  With seeds, each trial seeds the host's
  * generator through "rng" and draws its own batches; the caller's
  * generator state is saved first and put back by a guard object from
  * "tickgen_rng_guard", which the host destroys when the call ends, by an
@@ -28,9 +29,14 @@
 #include <stdint.h>
 
 #include "arguments.h"
+#include "ensemble.h"
+#include "methods.h"
 #include "mex.h"
+#include "pool.h"
 #include "request.h"
-#include "run.h"
+#include "results.h"
+#include "store.h"
+#include "uniforms.h"
 
 enum { IN_TRIALS = 0, IN_TICKGEN };       /* K, then tickgen's own arguments */
 enum { OUT_CELLS = 0 };                   /* result slot of the one-output form */
@@ -40,24 +46,6 @@ enum { OUT_TIMES = 0, OUT_TRIAL_OF = 1 }; /* result slots of the two-output form
 static const double TRIAL_BOUND = 2147483648.0;
 /* 2^32: the seeds the host's rng takes. */
 static const double SEED_BOUND = 4294967296.0;
-
-/* Everything every trial reads, checked and planned before any work.
- * Hidden like the run records it holds (run.h). */
-#ifdef TICKGEN_HIDDEN_INTERNALS
-#pragma GCC visibility push(hidden)
-#endif
-struct Ensemble {
-  SimulationRequest req; /* trial 1's request; trial k's differs only in its rate for a matrix */
-  int32_t K;             /* number of trials */
-  size_t columns;        /* 1: every trial reads req.rate; K: trial k reads column k */
-  const double *seeds;   /* K seeds, or NULL */
-  StorePlan *plans;      /* one per column, from the host allocator; NULL when there are no samples */
-  int64_t firstBatches;  /* numbers the first batches of all trials take */
-  double expected;       /* expected number of events of all trials */
-};
-#ifdef TICKGEN_HIDDEN_INTERNALS
-#pragma GCC visibility pop
-#endif
 
 static int32_t readTrialCount(const mxArray *a) {
   const double K = isRealDoubleScalar(a) ? mxGetScalar(a) : -1.0;
@@ -95,34 +83,6 @@ static bool isRateMatrix(const mxArray *a) {
   return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetM(a) >= 2 && mxGetN(a) >= 2;
 }
 
-/* Trial k's request: column k of a rate matrix, else the shared rate. */
-static SimulationRequest trialRequest(const Ensemble *e, int32_t k) {
-  SimulationRequest req = e->req;
-  if (e->columns > 1) req.rate += (size_t)k * (size_t)req.N;
-  return req;
-}
-
-/* Plans every column's store, so that a capacity refused for any trial ends
- * the call before anything is drawn, and sums what the trials will draw
- * first and the events they expect. */
-static void planTrials(Ensemble *e) {
-  e->plans = NULL;
-  e->firstBatches = 0;
-  e->expected = 0.0;
-  if (e->req.N == 0) return; /* no samples: every trial is empty and draws nothing */
-  e->plans = (StorePlan *)mxMalloc(e->columns * sizeof(StorePlan));
-  const double repeat = (e->columns == 1) ? (double)e->K : 1.0;
-  for (size_t c = 0; c < e->columns; c++) {
-    const SimulationRequest req = trialRequest(e, (int32_t)c);
-    planStore(&e->plans[c], &req);
-    /* "approx" holds at most one event per sample. */
-    double expected = e->plans[c].meanRate * req.T;
-    if (req.method == Approx && expected > (double)req.N) expected = (double)req.N;
-    e->expected += repeat * expected;
-    e->firstBatches += (int64_t)repeat * e->plans[c].first;
-  }
-}
-
 /* Saves the caller's generator state and returns the guard that puts it
  * back when the host destroys it: at the end of the call, by an error or
  * not, or when the call destroys it itself. */
@@ -139,17 +99,9 @@ static mxArray *guardGenerator(void) {
   return guard[0];
 }
 
-static void simulate(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
-  switch (req->method) {
-    case Homogeneous: simulateHomogeneous(req, s, b); break;
-    case Approx: simulateApprox(req, s, b); break;
-    case Transform:
-    case IntegFire: simulateRescaled(req, s, b); break;
-  }
-}
-
 extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  Ensemble e = {{NULL, 0, 0.0, 0.0, Homogeneous}, 0, 1, NULL, NULL, 0, 0.0};
+  Ensemble e = {};
+  e.columns = 1;
 
   /* ---- Check the arguments: this entry's own, then tickgen's ----------- */
   if (nlhs > 2) mexErrMsgIdAndTxt("tickgen_trials:outputCount", "Requires at most two output arguments.");
@@ -171,14 +123,14 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   /* ---- Run the trials --------------------------------------------------- */
   const bool flat = nlhs == 2;
   mxArray *cells = NULL;
-  FlatResult events;
+  FlatResult events = {};
   if (flat)
     openFlat(&events, e.expected);
   else
     cells = mxCreateCellMatrix((mwSize)e.K, 1);
   mxArray *guard = NULL;
   mxArray *seed = NULL;
-  if (e.seeds != NULL && e.K > 0 && e.req.N > 0) {
+  if (e.seeds != NULL && e.K > 0 && !drawsNothing(&e.req)) {
     guard = guardGenerator();
     seed = mxCreateDoubleMatrix(1, 1, mxREAL);
   }
@@ -187,27 +139,21 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
    * with them, each trial's requests are its own, after its seed.  One
    * countdown serves every trial, so that an ensemble of short trials polls
    * the host as one long run would; a trial counts as one unit at least. */
-  PollClock clock = {POLL_PERIOD};
-  UniformPool pool;
+  PollClock clock = {};
+  startClock(&clock);
+  UniformPool pool = {};
   openPool(&pool, (e.seeds == NULL) ? e.firstBatches : 0, &clock);
-  EventStore store = {NULL, 0, 0, 0.0, 0}; /* one block, kept from trial to trial */
-  UniformBatch batch = {NULL, NULL, NULL, 0, 0, &pool, &clock};
+  EventStore store = {}; /* one block, kept from trial to trial */
+  UniformBatch batch = {};
+  batch.pool = &pool;
+  batch.clock = &clock;
   for (int32_t k = 0; k < e.K; k++) {
-    const SimulationRequest req = trialRequest(&e, k);
-    store.Nout = 0;
     countWork(&clock, 1);
-    if (req.N > 0) {
-      if (seed != NULL) {
-        mxGetPr(seed)[0] = e.seeds[k];
-        (void)mexCallMATLAB(0, NULL, 1, &seed, "rng");
-      }
-      startPooledRun(&pool, &store, &batch, &e.plans[(e.columns > 1) ? k : 0]);
-      simulate(&req, &store, &batch);
-      /* Every number of the trial's batches, as the trial's own tickgen
-       * call would check them: the undrawn ones of its last batch here.
-       * The pool's numbers not yet served belong to later trials. */
-      checkUndrawn(&batch);
+    if (seed != NULL) { /* only when the trials draw */
+      mxGetPr(seed)[0] = e.seeds[k];
+      (void)mexCallMATLAB(0, NULL, 1, &seed, "rng");
     }
+    runTrial(&e, k, &pool, &store, &batch);
     if (flat) {
       appendFlat(&events, &store, (double)k + 1.0);
     } else {

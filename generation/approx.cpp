@@ -2,8 +2,6 @@
  * its start, with probability rate[i] dt clipped to [0, 1]. */
 #include "run.h"
 
-enum { BIN_CHUNK = 1 << 16 }; /* bins walked between two looks at the clock */
-
 void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b) {
   const double *rate = req->rate;
   const double *U = b->U; /* one number per bin, read by bin index */
@@ -13,10 +11,12 @@ void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b
   double t = 0.0; /* bin start, accumulated by repeated addition of dt */
   int32_t i = 0;
   while (i < N) {
-    /* A bin adds at most one event, so the next `room` bins (one for each
-     * free slot) cannot overfill the store, and it can become full only at
-     * the last of them: those bins run without a capacity check, a chunk
-     * at a time.  Each bin's number is checked as it is read. */
+    /* A bin adds at most one event (approx's bound in the method table,
+     * which caps the store at N slots), so the next `room` bins (one for
+     * each free slot) cannot overfill the store, and it can become full
+     * only at the last of them: those bins run without a capacity check, a
+     * chunk at a time.  The batch holds one number per bin, the first
+     * batch of approx's row; each bin's number is checked as it is read. */
     const int32_t room = s->NoutMax - s->Nout;
     const int32_t first = i;
     int32_t end = (N - i < room) ? N : i + room;

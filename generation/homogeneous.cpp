@@ -10,7 +10,9 @@ void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBat
   double t = 0.0;
   while (T > t) {
     if (s->Nout >= s->NoutMax) refillBatch(b, growStore(s, T, t));
-    /* The batch holds one number for each free slot.  A block of gaps
+    /* One number per event: the batch holds one number for each free slot
+     * (its first batch one per slot, each growth refilled with its
+     * increment), which drawExponentials relies on.  A block of gaps
      * (-log u) / r, sized by the events still expected, is computed into
      * the next free slots first, and then summed in place into event times
      * until one reaches T: the sum does not wait for a logarithm at each

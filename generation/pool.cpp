@@ -1,23 +1,17 @@
 /* The pool: host numbers fetched ahead for the batches of many runs, in
- * stream order, and the store those runs reuse one after another. */
+ * stream order. */
+#include "pool.h"
+
 #include <stdint.h>
 #include <string.h>
-
-#include "run.h"
 
 /* Numbers a request asks for beyond the batch being served, at most: it
  * bounds the pool's memory (8 MB) whatever the number of runs. */
 static const int32_t POOL_NUMBERS = 1 << 20;
 
 void openPool(UniformPool *p, int64_t laterFirst, PollClock *clock) {
-  p->source.SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
-  mxGetPr(p->source.SizeVector)[0] = 1.0;
-  p->source.batch = NULL;
-  p->source.U = NULL;
-  p->source.pos = 0;
-  p->source.count = 0;
-  p->source.pool = NULL;
   p->source.clock = clock;
+  openBatch(&p->source);
   p->straddle = NULL;
   p->straddleSlots = 0;
   p->laterFirst = laterFirst;
@@ -32,7 +26,7 @@ static void requestMore(UniformPool *p, int32_t K, int32_t left) {
   const int64_t certain = (int64_t)K + p->laterFirst;
   const int64_t ahead = (K > POOL_NUMBERS) ? K : POOL_NUMBERS;
   const int64_t want = (certain < ahead) ? certain : ahead;
-  refillBatch(&p->source, (int32_t)(want - left));
+  fetchUniforms(&p->source, (int32_t)(want - left));
 }
 
 void servePooledBatch(UniformPool *p, UniformBatch *b, int32_t K) {
@@ -66,29 +60,16 @@ void servePooledBatch(UniformPool *p, UniformBatch *b, int32_t K) {
   b->U = p->straddle;
 }
 
-void startPooledRun(UniformPool *p, EventStore *s, UniformBatch *b, const StorePlan *plan) {
-  s->meanRate = plan->meanRate;
-  s->NoutMax = plan->NoutMax;
-  s->Nout = 0;
-  if (s->slots < s->NoutMax) { /* the block only grows, so it soon holds every run's first capacity */
-    double *grown = (double *)mxRealloc(s->times, (size_t)s->NoutMax * sizeof(double));
-    if (grown == NULL)
-      mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); /* the old block stays with the host */
-    s->times = grown;
-    s->slots = s->NoutMax;
-  }
+void startPooledBatch(UniformPool *p, UniformBatch *b, int32_t first) {
   b->SizeVector = NULL;
   b->pool = p;
   /* laterFirst stays 0 for runs that fetch their numbers on their own. */
-  p->laterFirst = (p->laterFirst > plan->first) ? p->laterFirst - plan->first : 0;
-  servePooledBatch(p, b, plan->first);
+  p->laterFirst = (p->laterFirst > first) ? p->laterFirst - first : 0;
+  servePooledBatch(p, b, first);
 }
 
 void closePool(UniformPool *p) {
-  mxDestroyArray(p->source.SizeVector);
-  mxDestroyArray(p->source.batch);
-  p->source.SizeVector = NULL;
-  p->source.batch = NULL;
+  closeBatch(&p->source);
   mxFree(p->straddle);
   p->straddle = NULL;
 }

@@ -4,7 +4,8 @@
 
 #include <stdint.h>
 
-/* How the events are generated. */
+/* How the events are generated: each value has one row in the method
+ * table (methods.cpp), which holds its rules and its sampler. */
 enum Method { Homogeneous = 1, Approx = 2, Transform = 3, IntegFire = 4 };
 
 struct SimulationRequest {
@@ -12,7 +13,7 @@ struct SimulationRequest {
   int32_t N;          /* number of samples */
   double T;           /* end of the simulated window (0, T) */
   double dt;          /* sampling period of the rate; NaN for a scalar rate */
-  Method method;
+  Method method;      /* its method */
 };
 
 #endif

@@ -7,23 +7,10 @@
 
 #include "run.h"
 
-enum { BIN_CHUNK = 1 << 16 }; /* bins walked between two looks at the clock */
-
-/* Keeps a function out of line where the compiler would inline it, or
- * inlines it where the compiler would not. */
-#if defined(__GNUC__)
-#define NOT_INLINED __attribute__((noinline))
-#define INLINED inline __attribute__((always_inline))
-#elif defined(_MSC_VER)
-#define NOT_INLINED __declspec(noinline)
-#define INLINED __forceinline
-#else
-#define NOT_INLINED
-#define INLINED inline
-#endif
-
 /* Event n fires on the threshold drawn from the n-th number of the run, and
- * the batch holds one number for each free slot, in slot order.  So each
+ * the batch holds one number for each free slot, in slot order (the first
+ * batch one per slot, each growth refilled with its increment: the rule
+ * drawExponentials relies on).  So each
  * threshold is computed ahead into the slot of the event it will fire,
  * which the event then overwrites: the bin loop reads thresholds instead of
  * waiting for a logarithm at each event.  Fills the free slots from Nout on
@@ -114,7 +101,7 @@ static NOT_INLINED void rescaleWide(const SimulationRequest *req, EventStore *s,
 /* Only a sample above 2^970 can carry the integral, which stays below the
  * largest double before it is added, to infinity.  Such a sample makes the
  * mean at least 2^970 / 2^31, and a mean from 2^128 up is always the
- * double-precision one (setupRun): the single-precision mean, where
+ * double-precision one (planCapacity): the single-precision mean, where
  * finite, is below it. */
 static const double WIDE_MEAN = 0x1p128;
 

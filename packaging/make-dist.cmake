@@ -9,15 +9,20 @@
 # OUT_DIR defaults to dist/ in the sources.
 #
 # The package holds
-#   DESCRIPTION, COPYING (LICENSE), INDEX (every function) and NEWS (the
-#     user's part of CHANGELOG.md: each release up to this one, without its
-#     "### For developers" list);
+#   DESCRIPTION, COPYING (LICENSE), INDEX (every public function: not the
+#     guard tickgen_rng_guard, which tickgen_trials calls for itself) and
+#     NEWS (the user's part of CHANGELOG.md: each release up to this one,
+#     without its "### For developers" list);
+#   doc/ with the users' pages of docs/ (pkg installs it in the package's
+#     folder, beside inst/'s files);
 #   inst/ with the .m files of toolbox/ but build_tickgen (which builds
-#     from a checkout) and the modules' help files;
+#     from a checkout) and the modules' help files, and doc.info, for doc;
 #   src/ with the modules' sources and headers in their folders, each
 #     module's help file and doc.info in help/, and a Makefile that builds
 #     each module with `mkoctfile --mex` into the architecture-dependent
 #     folder, its help file and doc.info beside it.
+# Both doc.info files hold the help of every public function, so `doc NAME`
+# finds NAME's own help in whichever folder NAME is.
 cmake_minimum_required(VERSION 3.16)
 
 set(here ${CMAKE_CURRENT_LIST_DIR})
@@ -88,7 +93,14 @@ foreach(src ${module_sources})
   list(APPEND help_files ${help})
   configure_file(${help} ${pkg}/src/help/${module}.m COPYONLY)
 endforeach()
-tickgen_write_doc_info(${pkg}/src/help/doc.info ${help_files})
+tickgen_public_help(${SOURCE_DIR}/toolbox public_help)
+tickgen_write_doc_info(${pkg}/src/help/doc.info ${public_help})
+configure_file(${pkg}/src/help/doc.info ${pkg}/inst/doc.info COPYONLY)
+
+# The pages the help points users to, as doc/NAME.md.
+foreach(page methods ensembles)
+  configure_file(${SOURCE_DIR}/docs/${page}.md ${pkg}/doc/${page}.md COPYONLY)
+endforeach()
 
 # Sources keep their folders; each folder's headers come along.
 set(shared)
@@ -115,20 +127,20 @@ list(JOIN modules " " MODULES)
 list(JOIN shared " " SHARED)
 configure_file(${here}/Makefile.in ${pkg}/src/Makefile @ONLY)
 
-# The user-facing .m files; the public ones are the INDEX's functions with
-# the modules.
+# The .m files of toolbox/ but build_tickgen and the modules' help files,
+# private/ included; the INDEX lists the public functions.
 file(GLOB_RECURSE toolbox_files RELATIVE ${SOURCE_DIR}/toolbox ${SOURCE_DIR}/toolbox/*.m)
-set(functions ${modules})
 foreach(file ${toolbox_files})
   get_filename_component(function ${file} NAME_WE)
-  get_filename_component(dir ${file} DIRECTORY)
   if(function STREQUAL "build_tickgen" OR function IN_LIST modules)
     continue()
   endif()
   configure_file(${SOURCE_DIR}/toolbox/${file} ${pkg}/inst/${file} COPYONLY)
-  if(dir STREQUAL "")
-    list(APPEND functions ${function})
-  endif()
+endforeach()
+set(functions)
+foreach(file ${public_help})
+  get_filename_component(function ${file} NAME_WE)
+  list(APPEND functions ${function})
 endforeach()
 list(JOIN functions " " FUNCTIONS)
 

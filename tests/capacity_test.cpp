@@ -1,10 +1,13 @@
 // Capacity arithmetic: the mean positive rate and the estimates that size
-// the store, both passing through single precision.
+// the store, both passing through single precision; the method table's
+// rows and the plans they give.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "methods.h"
 #include "run.h"
 
 namespace {
@@ -66,6 +69,54 @@ TEST(Capacity, DoubleMeanIsThePlainMeanUnlessTheSumOverflows) {
   const double single[] = {1e39};
   EXPECT_EQ(meanPositiveRateDouble(single, 1), 1e39);
   EXPECT_EQ(meanPositiveRate(single, 1), INFINITY);  // beyond single precision
+}
+
+// Every method has its row, found by its value; the sampled-rate methods
+// are found by their whole names and nothing else is.
+TEST(MethodTable, EveryMethodHasOneRowAndTheNamesSelectOnlyTheirOwn) {
+  const Method all[] = {Homogeneous, Approx, Transform, IntegFire};
+  for (Method m : all) EXPECT_EQ(methodOf(m)->method, m);
+  EXPECT_EQ(methodOf(Homogeneous)->kind, SCALAR_RATE);
+  struct Named {
+    const char *name;
+    Method method;
+  };
+  const Named named[] = {{"approx", Approx}, {"transform", Transform}, {"integ&fire", IntegFire}};
+  for (const Named &n : named) {
+    SCOPED_TRACE(n.name);
+    const MethodEntry *m = methodNamed(n.name, SAMPLED_RATE);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->method, n.method);
+    EXPECT_LE(std::strlen(n.name), static_cast<size_t>(METHOD_NAME_CHARS));
+    EXPECT_EQ(methodNamed(n.name, SCALAR_RATE), nullptr);
+  }
+  for (const char *other : {"", "Approx", "approx ", "homogeneous", "integ"})
+    EXPECT_EQ(methodNamed(other, SAMPLED_RATE), nullptr) << other;
+}
+
+// The rows' rules as the plans show them: "approx" holds at most one event
+// per sample and reads one number per sample first; the others start with
+// one number per slot, sized by the mean rate alone.
+TEST(MethodTable, PlansFollowEachRowsBoundAndFirstBatch) {
+  const double rate[] = {5e3, 5e3, 5e3, 5e3};
+  SimulationRequest req = {};
+  req.rate = rate;
+  req.N = 4;
+  req.dt = 1.0;
+  req.T = 4.0;
+  req.method = Approx;
+  StorePlan plan = {};
+  planStore(&plan, &req);
+  EXPECT_EQ(plan.NoutMax, 4);
+  EXPECT_EQ(plan.first, 4);
+  EXPECT_EQ(plan.expected, 4.0);
+  for (Method m : {Transform, IntegFire}) {
+    req.method = m;
+    planStore(&plan, &req);
+    EXPECT_EQ(plan.NoutMax, 20000);
+    EXPECT_EQ(plan.first, 20000);
+    EXPECT_EQ(plan.expected, 20000.0);
+  }
 }
 
 }  // namespace

@@ -68,7 +68,11 @@ struct GrowCase {
 GrowCase gGrow;
 
 void growFullStore(int, mxArray *plhs[], int, const mxArray *[]) {
-  EventStore s{static_cast<double *>(mxCalloc(1, sizeof(double))), gGrow.NoutMax, gGrow.NoutMax, 1.0};
+  EventStore s = {};
+  s.times = static_cast<double *>(mxCalloc(1, sizeof(double)));
+  s.Nout = gGrow.NoutMax;
+  s.NoutMax = gGrow.NoutMax;
+  s.meanRate = 1.0;
   const int32_t increment = growStore(&s, gGrow.remaining, 0.0);
   mxFree(s.times);
   plhs[0] = mxCreateDoubleScalar(increment);

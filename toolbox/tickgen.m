@@ -1,75 +1,89 @@
 function varargout = tickgen(varargin)
 % Event times of a Poisson process (a spike train).
-%   T = TICKGEN(RATE, TEND) with a scalar RATE simulates a homogeneous
-%   Poisson process of intensity RATE on the open window (0, TEND):
-%   exponential gaps of mean 1/RATE added one after another.
+%   T = TICKGEN(RATE, TEND) simulates a Poisson process of constant
+%   intensity RATE, a scalar, on the window (0, TEND).
 %
-%   T = TICKGEN(RATE, DT) with a vector RATE reads its N samples (row or
-%   column, in storage order) as a rate sampled every DT: sample k holds
-%   for the bin [(k-1)*DT, k*DT), so the window is 0 to N*DT.  The method
-%   is 'approx'.
+%   T = TICKGEN(RATE, DT, METHOD) simulates a rate that changes over time,
+%   a vector (row or column) of N samples taken every DT: sample k holds
+%   for the bin [(k-1)*DT, k*DT), so the window is 0 to N*DT.  METHOD is
+%     'transform'   exact for a rate that is constant inside each bin, the
+%                   method to choose for a time-varying rate; negative
+%                   samples count as 0.  Times lie in (0, N*DT].
+%     'integ&fire'  as 'transform', but negative samples delay the next
+%                   event: an integrate-and-fire neuron with a signed
+%                   input.  Times lie in (0, N*DT].
+%     'approx'      one event or none per bin, at the bin's start, with
+%                   probability RATE(k)*DT: good only while RATE*DT is well
+%                   below 1.
+%   T = TICKGEN(RATE, DT) is T = TICKGEN(RATE, DT, 'approx').  A
+%   one-element RATE always means a constant rate, and its second argument
+%   is then TEND.
 %
-%   T = TICKGEN(RATE, DT, METHOD) chooses the method for a sampled rate:
-%     'approx'      bin k holds one event, stamped at its start, with
-%                   probability RATE(k)*DT clipped to [0, 1].  The bin
-%                   starts are summed DT by DT from 0.
-%     'transform'   time rescaling: an event fires each time the integral
-%                   of the rate since the last event reaches a fresh
-%                   exponential threshold of mean 1; its time is
-%                   interpolated inside its bin, so a bin may hold several
-%                   events.  Negative samples count as 0.  Times lie in
-%                   (0, N*DT].
-%     'integ&fire'  as 'transform', but negative samples lower the integral
-%                   and so delay the next event (an integrate-and-fire
-%                   neuron with a signed input).  Times lie in (0, N*DT].
-%   A one-element RATE always means a constant rate, and its second
-%   argument is then the simulation time TEND.
-%
-%   Which method.  A constant rate is exact.  'transform' is exact for a
-%   rate that is constant inside each bin (piecewise constant), whatever
-%   the rate; prefer it for a time-varying rate.  'approx' is a Bernoulli
-%   approximation, good only while RATE*DT is well below 1: a bin holds at
-%   most one event, so the count saturates once RATE*DT reaches 1, and the
-%   times sit on the bin grid.  'integ&fire' equals 'transform' bit for bit
-%   while no sample is negative.
-%
-%   The result T is a 1-by-Nout row vector of event times in non-decreasing
-%   order, or a 0-by-0 empty array [] when there is no event.  Times are in
-%   the caller's unit of time; rates are events per that unit.  A sampled
-%   rate with no samples, ZEROS(1, 0), returns [] and draws nothing.
-%
-%   Reproducibility.  Every number comes from the host's own RAND, so
-%   RAND('state', S) (or RNG(S), in Octave 7 and MATLAB) before a call
-%   makes it reproducible.  A call fetches its numbers in whole batches:
-%   for 'approx' one number per sample, otherwise about the expected
-%   number of events (at least 100) and a further batch each time the
-%   result outgrows it.  It advances the stream by those batches, not by
-%   the events it returns, so the trials of a loop depend on each other's
-%   draws.  To make trial k the same whatever ran before it, seed it:
-%     for k = 1:K
-%       rng(k);
-%       trains{k} = tickgen(rate, dt, 'transform');
-%     end
-%   A long call can be interrupted with Ctrl-C.
+%   T is a 1-by-Nout row vector of event times in non-decreasing order, or
+%   the 0-by-0 empty array [] when there is no event.  Times are in the
+%   caller's unit of time; rates are events per that unit.
 %
 %   Examples:
-%     rand('state', 7);
-%     t = tickgen(20, 1)                      % about 20 events in (0, 1)
+%     rand('state', 3);
+%     t = tickgen(20, 1)                      % 20 times in (0, 1), as many as expected
 %
 %     % 200 trials of a rate that rises and falls twice a second, its
 %     % samples at the starts of 1 ms bins, (0:N-1)*DT:
 %     dt = 1e-3;
 %     tt = (0:1999) * dt;                     % 2 s
 %     rate = 30 + 25 * sin(2 * pi * 2 * tt);  % events per second
-%     trains = cell(1, 200);
-%     for k = 1:200
-%       trains{k} = tickgen(rate, dt, 'transform');
-%     end
-%     tickgen_raster(trains);                 % one row per trial
-%     [c, centres] = tickgen_bin(trains, 0.025, 2);
-%     plot(centres, mean(c, 1) / 0.025);      % trial-averaged rate
+%     C = tickgen_trials(200, rate, dt, 'transform');  % as 200 calls of tickgen
+%     subplot(2, 1, 1);
+%     tickgen_raster(C);                      % one row per trial
+%     subplot(2, 1, 2);
+%     [c, centres] = tickgen_bin(C, 0.025, 2);
+%     plot(centres, mean(c, 1) / 0.025, tt, rate);  % the trials' average follows the rate
 %
-%     t = tickgen(rate - 40, dt, 'integ&fire');  % negative input delays events
+%     % Negative input delays events: 'integ&fire' must make it up first.
+%     r = 10 + 40 * sin(2 * pi * 2 * tt);     % negative 42% of the time
+%     rand('state', 1);
+%     a = tickgen_trials(500, r, dt, 'transform');
+%     b = tickgen_trials(500, r, dt, 'integ&fire');
+%     round([mean(cellfun(@numel, a)), mean(cellfun(@numel, b))])
+%     % ans = 36 24: events per trial
+%
+%   Which method.  A constant rate is exact.  'transform' is exact for a
+%   rate that is constant inside each bin (piecewise constant), whatever
+%   the rate.  'approx' is a Bernoulli approximation: a bin holds at most
+%   one event, so the count saturates once RATE*DT reaches 1, and the
+%   times sit on the bin starts, summed DT by DT from 0.  'transform'
+%   fires an event each time the integral of the rate since the last one
+%   reaches a fresh exponential threshold of mean 1, its time interpolated
+%   inside its bin, so a bin may hold several events; 'integ&fire' does
+%   the same with the signed integral, and equals 'transform' bit for bit
+%   while no sample is negative.  A sampled rate with no samples,
+%   ZEROS(1, 0), returns [] and draws nothing.
+%
+%   Many trials.  TICKGEN_TRIALS(K, ...) makes K trials in one call, far
+%   faster than a loop for short trials, and returns exactly the trains of
+%   K successive TICKGEN calls; with 'Seeds', S trial k is RNG(S(k))
+%   followed by the call.  TICKGEN_BIN counts the events of many trials
+%   per time bin, TICKGEN_RASTER draws them.
+%
+%   Reproducibility.  Every number comes from the host's own RAND, so
+%   RAND('state', S) (or RNG(S), in Octave 7 and MATLAB) before a call
+%   makes it reproducible.  A call takes its numbers in whole batches (one
+%   per sample for 'approx', otherwise about the expected number of
+%   events, at least 100, and a further batch whenever the result outgrows
+%   it), so the stream it leaves depends on more than its events.  To make
+%   trial k the same whatever ran before it, seed it: RNG(k) before the
+%   call, or TICKGEN_TRIALS(K, ..., 'Seeds', 1:K).
+%
+%   A long call can be interrupted with Ctrl-C.
+%
+%   More.  Two pages come with tickgen: methods.md, the methods at their
+%   edges (bin times over very long windows and how to split such a window
+%   into calls, memory, rates beyond single precision's range, what a RAND
+%   of your own must return), and ensembles.md, large ensembles split over
+%   the cores of one machine or many.  They are in the folder doc beside
+%   tickgen_demo.m, in the installed package and in a build's Octave
+%   folder (docs/ in the sources); this prints one:
+%     type(fullfile(fileparts(which('tickgen_demo')), 'doc', 'methods.md'))
 %
 %   Errors.  A malformed call ends with one of these errors, checked in
 %   this order; each carries its identifier (ERR.identifier in a
@@ -142,7 +156,8 @@ function varargout = tickgen(varargin)
 %   (tickgen.mex in Octave, tickgen.<mexext> in MATLAB), which is called
 %   instead of it when both are in one folder.
 %
-%   See also tickgen_bin, tickgen_raster, tickgen_demo, rand, rng.
+%   See also tickgen_trials, tickgen_bin, tickgen_raster, tickgen_demo, rand,
+%   rng.
 
 % Reached only when the module is not beside this file.
 error('tickgen:moduleNotFound', ['tickgen: the compiled module is not in %s, ' ...
@@ -229,6 +244,22 @@ end
 %!   rand('state', saved);
 %! end_unwind_protect
 
+%!test
+%! % The help's examples print what their comments say.
+%! unwind_protect
+%!   rand('state', 3);
+%!   assert(numel(tickgen(20, 1)), 20);
+%!   dt = 1e-3;
+%!   r = 10 + 40 * sin(2 * pi * 2 * (0:1999) * dt);
+%!   assert(mean(r < 0), 0.42, 0.005);
+%!   rand('state', 1);
+%!   a = tickgen_trials(500, r, dt, 'transform');
+%!   b = tickgen_trials(500, r, dt, 'integ&fire');
+%!   assert(round([mean(cellfun(@numel, a)), mean(cellfun(@numel, b))]), [36 24]);
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
+
 %!error <^tickgen: Requires two or three input arguments\.$> tickgen(1)
 %!error <^tickgen: Requires two or three input arguments\.$> tickgen([1 2], 1, 'approx', 4)
 %!error <^tickgen: The first argument must be a real, double-precision scalar or vector\.$> tickgen(single(5), 1)
@@ -257,10 +288,7 @@ end
 %! dt = 1e-3;
 %! tt = (0:1999) * dt;                      % bin starts: 2 s
 %! rate = 30 + 25 * sin(2 * pi * 2 * tt);   % events per second
-%! trains = cell(1, 50);
-%! for k = 1:50
-%!   trains{k} = tickgen(rate, dt, 'transform');
-%! end
+%! trains = tickgen_trials(50, rate, dt, 'transform');   % 50 calls of tickgen at once
 %! subplot(2, 1, 1);
 %! tickgen_raster(trains);
 %! ylabel('trial');

@@ -22,20 +22,27 @@ function [counts, centres] = tickgen_bin(varargin)
 %   'integ&fire' can return) is counted, and the last bin is shorter when T
 %   is not a whole number of steps.
 %
-%   COUNTS = TICKGEN_BIN(TIMES, TRIAL, EDGES) and
-%   COUNTS = TICKGEN_BIN(TIMES, TRIAL, DT, T) take many trials in flat form:
+%   COUNTS = TICKGEN_BIN(TIMES, TRIAL, EDGES, 'Trials', K) and
+%   COUNTS = TICKGEN_BIN(TIMES, TRIAL, DT, T, 'Trials', K) take K trials in
+%   flat form, as [TIMES, TRIAL] = TICKGEN_TRIALS(K, ...) returns them:
 %   TIMES holds the event times of all trials and TRIAL, of the same
-%   number of elements, the trial of each, a whole number from 1 (the row
-%   of COUNTS).  Neither needs to be sorted.  COUNTS has MAX(TRIAL) rows.
-%   With three numeric arguments, a scalar third means (TRAINS, DT, T) and
-%   a vector third (TIMES, TRIAL, EDGES).
+%   number of elements, the trial of each, a whole number from 1 to K (the
+%   row of COUNTS).  Neither needs to be sorted.  The flat form cannot
+%   show the trials at the end that have no event, so give K: without
+%   'Trials' COUNTS has MAX(TRIAL) rows and the warning
+%   tickgen_bin:trialCount says so.  With three numeric arguments, a
+%   scalar third means (TRAINS, DT, T) and a vector third (TIMES, TRIAL,
+%   EDGES).  One numeric train must be in increasing order (NaN aside):
+%   the joined times of many trials are refused rather than counted as
+%   one train (tickgen_bin:unsortedTrain).
 %
 %   Options, as name-value pairs after the other arguments (names in any
 %   case):
 %     'Sparse', true   COUNTS is a sparse matrix: for fine bins much
 %                      smaller and faster to build than the full one.
-%     'Trials', K      (flat form) COUNTS has K rows, K >= MAX(TRIAL), so
-%                      trials at the end without events get their rows.
+%     'Trials', K      (flat form) the number of trials: COUNTS has K
+%                      rows, K >= MAX(TRIAL), so trials at the end without
+%                      events get their rows.
 %
 %   [COUNTS, CENTRES] = TICKGEN_BIN(...) also returns the centre of each
 %   bin, as a row.
@@ -46,174 +53,40 @@ function [counts, centres] = tickgen_bin(varargin)
 %
 %   Errors carry identifiers: tickgen_bin:badArguments (the number or kind
 %   of arguments), tickgen_bin:badTrains, tickgen_bin:badTrial,
-%   tickgen_bin:badEdges, tickgen_bin:badWidth (DT or T),
-%   tickgen_bin:badOption (an unknown or unpaired name),
-%   tickgen_bin:badOptionValue.
+%   tickgen_bin:unsortedTrain, tickgen_bin:badEdges,
+%   tickgen_bin:badWidth (DT or T), tickgen_bin:badOption (an unknown or
+%   unpaired name, or an argument after the options),
+%   tickgen_bin:badOptionValue; the warning tickgen_bin:trialCount.
 %
 %   Examples:
-%     c = tickgen_bin({[0.1 0.2], [], [0.9; 1]}, [0 0.5 1])
-%     % c = [2 0; 0 0; 0 2]: the event at 1 is on the last bin's right edge
+%     c = tickgen_bin([0.1 0.2 0.9 1], [1 1 3 3], [0 0.5 1], 'Trials', 4)
+%     % c = [2 0; 0 0; 0 2; 0 0]: four trials, the 2nd and 4th without
+%     % events; the event at 1 is on the last bin's right edge
+%
+%     c = tickgen_bin({[0.1 0.2], [], [0.9; 1], []}, [0 0.5 1])  % the same
 %
 %     dt = 1e-3;
 %     rate = 30 + 25 * sin(2 * pi * (0:1999) * dt);  % 2 s, samples at bin starts
-%     trains = cell(1, 200);
-%     for k = 1:200
-%       trains{k} = tickgen(rate, dt, 'transform');
-%     end
+%     trains = tickgen_trials(200, rate, dt, 'transform');  % 200 calls of tickgen
 %     [c, centres] = tickgen_bin(trains, 0.025, 2);  % 200-by-80
 %     plot(centres, mean(c, 1) / 0.025);             % PSTH, events per s
+%     % (TICKGEN_RATE(trains, 0.025, 2) gives it, with its standard error)
 %
-%   See also tickgen, tickgen_raster, histc, accumarray, sparse.
+%   See also tickgen, tickgen_trials, tickgen_raster, tickgen_rate, tickgen_fano,
+%   histc, accumarray, sparse.
 
-[args, useSparse, nTrials] = read_options(varargin);
-nargs = numel(args);
-flat = nargs == 4 || (nargs == 3 && numel(args{3}) ~= 1);
-if nargs < 2 || nargs > 4 || (flat && iscell(args{1}))
-  error('tickgen_bin:badArguments', ['Call as TICKGEN_BIN(TRAINS, EDGES), ' ...
-    'TICKGEN_BIN(TRAINS, DT, T), TICKGEN_BIN(TIMES, TRIAL, EDGES) or ' ...
-    'TICKGEN_BIN(TIMES, TRIAL, DT, T), then options.']);
-end
-
-if flat
-  [t, k, K] = tickgen_events('tickgen_bin', args{1}, args{2});
-  if ~isempty(nTrials)
-    if nTrials < K
-      error('tickgen_bin:badOptionValue', ...
-        'The ''Trials'' option (%d) must be at least the largest trial number (%d).', nTrials, K);
-    end
-    K = nTrials;
+[args, opts] = tickgen_options('tickgen_bin', varargin, {'Sparse', 'Trials'});
+useSparse = false;
+if ~isempty(opts.Sparse)
+  value = opts.Sparse;
+  if ~((islogical(value) || isnumeric(value)) && isscalar(value) && (value == 0 || value == 1))
+    error('tickgen_bin:badOptionValue', 'The ''Sparse'' option must be true or false.');
   end
-  binning = args(3:end);
-else
-  if ~isempty(nTrials)
-    error('tickgen_bin:badOption', ...
-      'The ''Trials'' option applies to the flat form TICKGEN_BIN(TIMES, TRIAL, ...) only.');
-  end
-  [t, k, K] = tickgen_events('tickgen_bin', args{1});
-  binning = args(2:end);
+  useSparse = logical(value);
 end
-
-if numel(binning) == 2
-  edges = step_edges(binning{1}, binning{2});
-else
-  edges = binning{1};
-  if ~(isnumeric(edges) && isreal(edges) && numel(edges) >= 2 && ...
-       numel(edges) == max(size(edges, 1), size(edges, 2)) && ...
-       all(isfinite(edges)) && all(diff(edges) > 0))
-    error('tickgen_bin:badEdges', ['EDGES must be a vector of two or more ' ...
-      'increasing finite numbers (for bins of width DT from 0 to T, give DT, T).']);
-  end
-  edges = double(full(edges(:).'));
-end
-
-M = numel(edges) - 1;
-if numel(binning) == 2
-  [bin, keep] = step_bins(t, binning{1}, edges);
-else
-  [~, bin] = histc(t, edges);
-  bin(bin == M + 1) = M;   % an event on the last edge: last bin
-  keep = bin > 0;
-  if ~all(keep)
-    bin = bin(keep);
-  end
-end
-if ~all(keep)
-  k = k(keep);
-end
-if useSparse
-  counts = sparse(k, bin, 1, K, M);
-else
-  % One linear index per event: faster than a two-column subscript.
-  counts = reshape(accumarray(k + (bin - 1) * K, 1, [K * M, 1]), K, M);
-end
+[counts, edges] = tickgen_counts('tickgen_bin', args, useSparse, opts.Trials, 'DT');
 if nargout > 1
   centres = (edges(1:end - 1) + edges(2:end)) / 2;
-end
-end
-
-function edges = step_edges(dt, T)
-% Bin starts by repeated addition, as the 'approx' method stamps events.
-if ~(isnumeric(dt) && isreal(dt) && isscalar(dt) && dt > 0 && dt < Inf)
-  error('tickgen_bin:badWidth', 'DT must be a positive finite number.');
-end
-if ~(isnumeric(T) && isreal(T) && isscalar(T) && T > 0 && T < Inf)
-  error('tickgen_bin:badWidth', 'T must be a positive finite number.');
-end
-dt = double(dt);
-T = double(T);
-N = ceil(T / dt * (1 - 1e-9));
-if ~(N < 2^31)
-  error('tickgen_bin:badWidth', 'T/DT gives too many bins (%g).', N);
-end
-starts = cumsum([0, dt * ones(1, N - 1)]);
-% Past some 10^7 bins the sums can drift by more than the 1e-9 above; a
-% start at or beyond T then gives no bin.
-edges = [starts(starts < T), T];
-end
-
-function [bin, keep] = step_bins(t, dt, edges)
-% The bins of HISTC(T, EDGES) for the summed edges of STEP_EDGES, without
-% its binary search: T/DT is the bin or next to it, as the sums drift from
-% multiples of DT by far less than DT, and a step down or up, repeated
-% while any is needed, makes it exact.  BIN holds the bins of the events
-% KEEP selects: those in [EDGES(1), EDGES(end)].
-N = numel(edges) - 1;
-keep = t >= edges(1) & t <= edges(end);   % NaN fails both
-if ~all(keep)
-  t = t(keep);
-end
-e = edges(:);
-bin = floor(t / double(dt)) + 1;
-bin(bin > N) = N;
-while true
-  down = t < e(bin);
-  up = t >= e(bin + 1) & bin < N;
-  if ~(any(down) || any(up))
-    break;
-  end
-  bin = bin - down + up;
-end
-end
-
-function [args, useSparse, nTrials] = read_options(args)
-% Splits trailing name-value options from the positional arguments: the
-% first text argument after the first starts them.
-useSparse = false;
-nTrials = [];
-first = numel(args) + 1;
-for i = 2:numel(args)
-  if ischar(args{i}) || isa(args{i}, 'string')
-    first = i;
-    break;
-  end
-end
-opts = args(first:end);
-args = args(1:first - 1);
-if mod(numel(opts), 2) ~= 0
-  error('tickgen_bin:badOption', 'Options come in name-value pairs; ''%s'' has no value.', ...
-    char(opts{end}));
-end
-for i = 1:2:numel(opts)
-  name = opts{i};
-  value = opts{i + 1};
-  if ~(ischar(name) || isa(name, 'string'))
-    error('tickgen_bin:badOption', 'An option name must be text, such as ''Sparse''.');
-  end
-  name = char(name);
-  if strcmpi(name, 'Sparse')
-    if ~((islogical(value) || isnumeric(value)) && isscalar(value) && (value == 0 || value == 1))
-      error('tickgen_bin:badOptionValue', 'The ''Sparse'' option must be true or false.');
-    end
-    useSparse = logical(value);
-  elseif strcmpi(name, 'Trials')
-    if ~(isnumeric(value) && isreal(value) && isscalar(value) && value >= 0 && ...
-         value == round(value) && value < Inf)
-      error('tickgen_bin:badOptionValue', 'The ''Trials'' option must be a whole number, 0 or more.');
-    end
-    nTrials = double(value);
-  else
-    error('tickgen_bin:badOption', 'Unknown option ''%s''; the options are ''Sparse'' and ''Trials''.', name);
-  end
 end
 end
 
@@ -224,8 +97,8 @@ end
 %! t = [0.1 0.6 1 0.3 0.4];
 %! k = [1 1 1 3 3];
 %! want = [1 2; 0 0; 2 0];
-%! cases = {{tr, [0 0.5 1]}, {tr', [0; 0.5; 1]}, {tr, 0.5, 1}, {t, k, [0 0.5 1]}, ...
-%!          {t', k', 0.5, 1}, {tr, [0 0.5 1], 'Sparse', false}};
+%! cases = {{tr, [0 0.5 1]}, {tr', [0; 0.5; 1]}, {tr, 0.5, 1}, {t, k, [0 0.5 1], 'Trials', 3}, ...
+%!          {t', k', 0.5, 1, 'Trials', 3}, {tr, [0 0.5 1], 'Sparse', false}};
 %! for i = 1:numel(cases)
 %!   assert(tickgen_bin(cases{i}{:}), want);
 %! end
@@ -245,15 +118,43 @@ end
 %! assert(tickgen_bin([], 0.25, 1), [0 0 0 0]);
 
 %!test
-%! % Flat form: MAX(TRIAL) rows unless 'Trials' asks for the trailing empty
-%! % ones; the events need not be sorted.
+%! % Flat form: 'Trials' gives the trailing empty trials their rows; the
+%! % events need not be sorted.  Without it, MAX(TRIAL) rows and a warning.
 %! t = [0.6 0.1 0.3];
 %! k = [3 1 3];
-%! assert(tickgen_bin(t, k, [0 0.5 1]), [1 0; 0 0; 1 1]);
+%! w = warning('off', 'tickgen_bin:trialCount');
+%! unwind_protect
+%!   assert(tickgen_bin(t, k, [0 0.5 1]), [1 0; 0 0; 1 1]);
+%!   assert(tickgen_bin([], [], [0 0.5 1]), zeros(0, 2));
+%! unwind_protect_cleanup
+%!   warning(w);
+%! end_unwind_protect
 %! assert(tickgen_bin(t, k, 0.5, 1, 'trials', 5), [1 0; 0 0; 1 1; 0 0; 0 0]);
 %! assert(tickgen_bin(t, k, [0 0.5 1], 'TRIALS', 3, 'Sparse', true), sparse([1 0; 0 0; 1 1]));
-%! assert(tickgen_bin([], [], [0 0.5 1]), zeros(0, 2));
+%! assert(tickgen_bin([], [], [0 0.5 1], 'Trials', 0), zeros(0, 2));
 %! assert(tickgen_bin([], [], [0 0.5 1], 'Trials', 2), zeros(2, 2));
+%! % The help's first example, and the cell form it stands for.
+%! c = tickgen_bin([0.1 0.2 0.9 1], [1 1 3 3], [0 0.5 1], 'Trials', 4);
+%! assert(c, [2 0; 0 0; 0 2; 0 0]);
+%! assert(tickgen_bin({[0.1 0.2], [], [0.9; 1], []}, [0 0.5 1]), c);
+%! % Logical trial numbers are refused by what they are, not by their count.
+%! try
+%!   tickgen_bin([0.1 0.2], logical([1 1]), [0 1], 'Trials', 1);
+%!   error('no error');
+%! catch err
+%!   assert(err.identifier, 'tickgen_bin:badTrial');
+%!   assert(isempty(strfind(err.message, 'one trial number for each')));
+%! end
+%! % Options before the edges: the message names the argument by its place
+%! % and class, never prints it as text.
+%! try
+%!   tickgen_bin({0.25}, 'Sparse', true, [0 1]);
+%!   error('no error');
+%! catch err
+%!   assert(err.identifier, 'tickgen_bin:badOption');
+%!   assert(err.message, ['Argument 4 (a double) comes after the option ''Sparse'': ' ...
+%!     'options come last, as name-value pairs, after the other arguments.']);
+%! end
 
 %!test
 %! % rate*dt = 2 puts an 'approx' event at every bin start, summed dt by dt:
@@ -319,6 +220,14 @@ end
 %!   t = vertcat(t{:});
 %!   k = repelem((1:numel(tr))', cellfun(@numel, tr(:)));
 %!   assert(tickgen_bin(t, k, e, 'Trials', numel(tr)), want);
+%!   % Joined without TRIAL they are no train: refused, not binned as one.
+%!   assert(any(diff(t) < 0));
+%!   try
+%!     tickgen_bin(t, e);
+%!     error('no error');
+%!   catch err
+%!     assert(err.identifier, 'tickgen_bin:unsortedTrain');
+%!   end
 %! unwind_protect_cleanup
 %!   rand('state', saved);
 %! end_unwind_protect
@@ -347,6 +256,11 @@ end
 %!error id=tickgen_bin:badWidth tickgen_bin(1, 0, 1)
 %!error id=tickgen_bin:badOption tickgen_bin(1, [0 1], 'Dense', true)
 %!error id=tickgen_bin:badOptionValue tickgen_bin(1, [0 1], 'Sparse', 'yes')
+%!error id=tickgen_bin:unsortedTrain tickgen_bin([0.5 0.2 0.7], 0.1, 1)
+%!warning id=tickgen_bin:trialCount tickgen_bin([0.5 0.2], [1 2], 0.1, 1);
+%!error <not in increasing order> tickgen_bin([0.5 NaN 0.2], [0 1])
+%!error <not logical values> tickgen_bin([0.1 0.2], logical([1 1]), [0 1])
+%!error <Argument 4 \(a double\) comes after the option 'Sparse'> tickgen_bin({0.25}, 'Sparse', true, [0 1])
 %!error <Call as TICKGEN_BIN> tickgen_bin()
 %!error <Call as TICKGEN_BIN> tickgen_bin({1})
 %!error <Call as TICKGEN_BIN> tickgen_bin({1}, [0 1 2], [0 1])
@@ -375,4 +289,5 @@ end
 %!error <applies to the flat form> tickgen_bin({1}, [0 1], 'Trials', 2)
 %!error <must be true or false> tickgen_bin(1, [0 1], 'Sparse', 'yes')
 %!error <must be a whole number> tickgen_bin(1, 1, [0 1], 'Trials', -1)
+%!error <must be a whole number> tickgen_bin(1, 1, [0 1], 'Trials', 1.5)
 %!error <at least the largest trial number \(3\)> tickgen_bin(1, 3, [0 1], 'Trials', 2)

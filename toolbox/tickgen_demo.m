@@ -2,15 +2,22 @@ function tickgen_demo(outfile)
 % Figure of the three methods of tickgen on one modulated rate.
 %   TICKGEN_DEMO draws 400 trials of a rate that rises and falls 1.5 times a
 %   second with each method of tickgen: a raster of 40 trials per method
-%   above the trial-averaged rate in 25 ms bins against the true rate.
+%   above the trial-averaged rate in 25 ms bins against the true rate, and
+%   below them the histogram of the intervals with their CV and CV2.
 %
 %   TICKGEN_DEMO(OUTFILE) draws the figure without showing it and writes it
 %   to the PNG file OUTFILE; no display is needed.
 %
-%   The random state is fixed, so the figure is the same on every run; the
-%   caller's rand state is restored afterwards.
+%   The trials of each method come from one TICKGEN_TRIALS call, which
+%   gives exactly the trains of a loop of TICKGEN calls.  The random state
+%   is fixed, so the figure is the same on every run; the caller's rand
+%   state is restored afterwards.
 %
-%   See also tickgen, tickgen_raster, tickgen_bin.
+%   Examples:
+%     tickgen_demo                   % shows the figure
+%     tickgen_demo('methods.png')    % writes it, no display needed
+%
+%   See also tickgen, tickgen_trials, tickgen_raster, tickgen_bin, tickgen_isi, tickgen_cv.
 
 dt = 1e-3;                                % sampling period: 1 ms
 T = 2;                                    % window: 2 s
@@ -25,9 +32,7 @@ saved = rand('state');
 rand('state', 2024);
 trains = cell(numel(methods), trials);
 for m = 1:numel(methods)
-  for k = 1:trials
-    trains{m, k} = tickgen(rate, dt, methods{m});
-  end
+  trains(m, :) = tickgen_trials(trials, rate, dt, methods{m});
 end
 rand('state', saved);
 
@@ -37,19 +42,19 @@ if to_file
     warning('off', 'Octave:gnuplot-graphics'); % its notice about the toolkit
     graphics_toolkit('gnuplot');               % draws without a display
   end
-  fig = figure('visible', 'off', 'position', [0 0 1200 700]);
+  fig = figure('visible', 'off', 'position', [0 0 1200 950]);
 else
-  fig = figure('position', [100 100 1200 700]);
+  fig = figure('position', [100 100 1200 950]);
 end
 for m = 1:numel(methods)
-  subplot(2, numel(methods), m);
+  subplot(3, numel(methods), m);
   tickgen_raster(trains(m, 1:shown));
   xlim([0 T]);
   title(sprintf('tickgen(rate, dt, ''%s''): %d of %d trials', methods{m}, shown, trials), ...
         'interpreter', 'none');
   ylabel('trial');
 
-  subplot(2, numel(methods), numel(methods) + m);
+  subplot(3, numel(methods), numel(methods) + m);
   [counts, centres] = tickgen_bin(trains(m, :), width, T);
   psth = sum(counts, 1) / (trials * width);
   plot(centres, psth, 'b-', 'linewidth', 1.5);
@@ -62,6 +67,19 @@ for m = 1:numel(methods)
   legend(sprintf('average of %d trials', trials), 'true rate', 'location', 'north', ...
          'orientation', 'horizontal');
   title(sprintf('trial-averaged rate, %d ms bins: %d events', round(width * 1000), sum(counts(:))));
+
+  % The intervals: the modulated rate spreads them (CV above 1), while
+  % CV2, which compares neighbours only, stays near a Poisson process's 1.
+  subplot(3, numel(methods), 2 * numel(methods) + m);
+  [~, cv] = tickgen_cv(trains(m, :));
+  [~, cv2] = tickgen_cv(trains(m, :), 'Measure', 'cv2');
+  d = tickgen_isi(trains(m, :));
+  d = [d{:}];
+  hist(d(d < 0.3), 0.0025:0.005:0.2975);   % 5 ms bins; the few longer ones left out
+  xlim([0 0.3]);
+  xlabel('interval (s)');
+  ylabel('intervals');
+  title(sprintf('%d intervals: CV %.2f, CV2 %.2f', numel(d), cv, cv2));
 end
 if to_file
   print(fig, outfile, '-dpng', '-r100');

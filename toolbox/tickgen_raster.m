@@ -7,15 +7,21 @@ function h = tickgen_raster(varargin)
 %   times, or the 0-by-0 [] tickgen returns when there is no event; an
 %   empty train leaves its row empty.
 %
-%   TICKGEN_RASTER(TIMES, TRIAL) takes many trials in flat form: TIMES
-%   holds the event times of all trials and TRIAL, of the same number of
-%   elements, the trial of each, a whole number from 1.  A numeric second
-%   argument means this form.
+%   TICKGEN_RASTER(TIMES, TRIAL, 'Trials', K) takes K trials in flat form,
+%   as [TIMES, TRIAL] = TICKGEN_TRIALS(K, ...) returns them: TIMES holds the
+%   event times of all trials and TRIAL, of the same number of elements,
+%   the trial of each, a whole number from 1 to K.  A numeric second
+%   argument means this form.  The flat form cannot show the trials at the
+%   end that have no event, so give K (it sets the rows drawn); without
+%   'Trials' the raster has MAX(TRIAL) rows and the warning
+%   tickgen_raster:trialCount says so.  One numeric train must be in
+%   increasing order (NaN aside): the joined times of many trials are
+%   refused rather than drawn as one train (tickgen_raster:unsortedTrain).
 %
 %   TICKGEN_RASTER(AX, ...) draws into the axes AX instead of the current
-%   axes, which stay current.  TICKGEN_RASTER(..., NAME, VALUE, ...) passes line properties to
-%   LINE, for example 'Color', [0.5 0 0], 'LineWidth', 0.5 (the ticks are
-%   black unless 'Color' says otherwise).
+%   axes, which stay current.  TICKGEN_RASTER(..., NAME, VALUE, ...) passes
+%   line properties to LINE, for example 'Color', [0.5 0 0], 'LineWidth',
+%   0.5 (the ticks are black unless 'Color' says otherwise).
 %
 %   H = TICKGEN_RASTER(...) returns the handle of the line.
 %
@@ -28,42 +34,55 @@ function h = tickgen_raster(varargin)
 %   to the axes.
 %
 %   Errors carry identifiers: tickgen_raster:badArguments,
-%   tickgen_raster:badTrains, tickgen_raster:badTrial,
-%   tickgen_raster:badProperty.
+%   tickgen_raster:badAxes (axes that no longer exist),
+%   tickgen_raster:badTrains, tickgen_raster:unsortedTrain,
+%   tickgen_raster:badTrial, tickgen_raster:badOptionValue ('Trials'),
+%   tickgen_raster:badProperty; the warning tickgen_raster:trialCount.
 %
-%   Example:
+%   Examples:
+%     [t, k] = tickgen_trials(30, 0.5, 2);           % 30 trials, about 11 empty
+%     tickgen_raster(t, k, 'Trials', 30);            % 30 rows, empty ones too
+%
 %     dt = 1e-3;
 %     rate = 30 + 25 * sin(2 * pi * (0:1999) * dt);  % 2 s, samples at bin starts
-%     trains = cell(1, 50);
-%     for k = 1:50
-%       trains{k} = tickgen(rate, dt, 'transform');
-%     end
+%     trains = tickgen_trials(50, rate, dt, 'transform');   % 50 calls of tickgen
 %     tickgen_raster(trains, 'Color', [0 0 0.6]);
 %     xlabel('time (s)');
 %     ylabel('trial');
 %
-%   See also tickgen, tickgen_bin, line.
+%   See also tickgen, tickgen_trials, tickgen_bin, line.
 
 args = varargin;
 ax = [];
 if ~isempty(args) && is_axes(args{1})
   ax = args{1};
   args(1) = [];
+elseif numel(args) >= 2 && is_stale_handle(args{1}, args{2:min(3, end)})
+  error('tickgen_raster:badAxes', ['AX is not the handle of existing axes (were they ' ...
+    'deleted, or their figure closed?): give axes that exist, such as GCA, or none.']);
 end
 if isempty(args)
   error('tickgen_raster:badArguments', ['Call as TICKGEN_RASTER(TRAINS) or ' ...
-    'TICKGEN_RASTER(TIMES, TRIAL), after an optional axes handle and before line properties.']);
+    'TICKGEN_RASTER(TIMES, TRIAL, ''Trials'', K), after an optional axes handle and ' ...
+    'before line properties.']);
 end
-if numel(args) >= 2 && isnumeric(args{2})
-  [t, k, K] = tickgen_events('tickgen_raster', args{1}, args{2});
-  props = args(3:end);
-else
-  [t, k, K] = tickgen_events('tickgen_raster', args{1});
-  props = args(2:end);
-end
+flat = numel(args) >= 2 && (isnumeric(args{2}) || islogical(args{2}));
+props = args(2 + flat:end);
 if mod(numel(props), 2) ~= 0 || ~all(cellfun(@(p) ischar(p) || isa(p, 'string'), props(1:2:end)))
   error('tickgen_raster:badProperty', ['Line properties come as name-value pairs ' ...
     'after the trains, such as ''Color'', ''k''.']);
+end
+% 'Trials' is ours, not a line property: the last one given counts.
+nTrials = [];
+ours = find(strcmpi(cellfun(@char, props(1:2:end), 'UniformOutput', false), 'Trials'));
+if ~isempty(ours)
+  nTrials = props{2 * ours(end)};
+  props([2 * ours - 1, 2 * ours]) = [];
+end
+if flat
+  [t, k, K] = tickgen_events('tickgen_raster', args(1:2), nTrials, true);
+else
+  [t, k, K] = tickgen_events('tickgen_raster', args(1), nTrials);
 end
 
 % One column per tick: bottom, top, and a NaN that lifts the pen.
@@ -90,6 +109,18 @@ end
 function yes = is_axes(a)
 % An axes handle, not a one-event train: numeric handles are checked by type.
 yes = isscalar(a) && ~iscell(a) && ishghandle(a) && strcmp(get(a, 'Type'), 'axes');
+end
+
+function yes = is_stale_handle(a, b, c)
+% A first argument meant as axes that no longer exist: a graphics object
+% (MATLAB's deleted axes), or a scalar followed by trains, which no call
+% without axes has: TRAINS then a cell, or TIMES and TRIAL (two numeric
+% arguments after a one-event train).
+if nargin < 3
+  c = 'none';
+end
+yes = isobject(a) || isa(a, 'handle') || ...
+      (isnumeric(a) && isscalar(a) && (iscell(b) || (isnumeric(b) && isnumeric(c))));
 end
 
 %!test
@@ -122,13 +153,13 @@ end
 %! f = figure('visible', 'off');
 %! unwind_protect
 %!   want = get(tickgen_raster({[0.1 0.5], [], 0.3}), 'ydata');
-%!   assert(get(tickgen_raster([0.1 0.5 0.3], [1 1 3]), 'ydata'), want);
-%!   assert(get(tickgen_raster([0.1 0.5 0.3]', [1 1 3]'), 'ydata'), want);
+%!   assert(get(tickgen_raster([0.1 0.5 0.3], [1 1 3], 'Trials', 3), 'ydata'), want);
+%!   assert(get(tickgen_raster([0.1 0.5 0.3]', [1 1 3]', 'trials', 3), 'ydata'), want);
 %!   h = tickgen_raster([0.25; 0.75]);
 %!   assert(get(h, 'ydata')(:), [0.6 1.4 NaN 0.6 1.4 NaN]', 1e-15);
 %!   assert(numel(get(get(h, 'parent'), 'children')), 1);   % the axes were replaced
-%!   cases = {{[]}, {{}}, {{[], zeros(1, 0)}}, {[], []}};
-%!   lim = {[0.5 1.5], [0.5 1.5], [0.5 2.5], [0.5 1.5]};
+%!   cases = {{[]}, {{}}, {{[], zeros(1, 0)}}, {[], [], 'Trials', 0}, {[], [], 'Trials', 2}};
+%!   lim = {[0.5 1.5], [0.5 1.5], [0.5 2.5], [0.5 1.5], [0.5 2.5]};
 %!   for i = 1:numel(cases)
 %!     h = tickgen_raster(cases{i}{:});
 %!     assert(all(isnan(get(h, 'xdata'))) || isempty(get(h, 'xdata')));
@@ -154,7 +185,7 @@ end
 %!   assert(get(h, 'linewidth'), 2);
 %!   assert(get(a1, 'ylim'), [0.5 2.5]);
 %!   hold(a1, 'on');
-%!   tickgen_raster(a1, [0.1 0.2], [1 1]);
+%!   tickgen_raster(a1, [0.1 0.2], [1 1], 'Trials', 1);
 %!   assert(numel(get(a1, 'children')), 2);
 %!   hold(a1, 'off');
 %!   tickgen_raster(a1, 0.3);
@@ -176,7 +207,48 @@ end
 %! end
 %! assert(get(0, 'children'), figures);
 
+%!test
+%! % The flat form's trial count: 'Trials' sets the rows, among the line
+%! % properties or before them; without it MAX(TRIAL) rows and a warning.
+%! w = warning('off', 'Octave:gnuplot-graphics');
+%! f = figure('visible', 'off');
+%! unwind_protect
+%!   h = tickgen_raster([0.1 0.5], [1 2], 'Trials', 4, 'Color', 'r');
+%!   assert(get(get(h, 'parent'), 'ylim'), [0.5 4.5]);
+%!   assert(get(h, 'color'), [1 0 0]);
+%!   h = tickgen_raster([0.1 0.5], [1 2], 'LineWidth', 2, 'TRIALS', 3);
+%!   assert(get(get(h, 'parent'), 'ylim'), [0.5 3.5]);
+%!   assert(get(h, 'linewidth'), 2);
+%!   ws = warning('off', 'tickgen_raster:trialCount');
+%!   h = tickgen_raster([0.1 0.5], [1 2]);
+%!   warning(ws);
+%!   assert(get(get(h, 'parent'), 'ylim'), [0.5 2.5]);
+%!   % Axes that were deleted are named as such, in both call forms.
+%!   ax = axes();
+%!   delete(ax);
+%!   for c = {{{0.1, 0.2}}, {[0.1 0.2], [1 2]}}
+%!     try
+%!       tickgen_raster(ax, c{1}{:});
+%!       error('no error');
+%!     catch err
+%!       assert(err.identifier, 'tickgen_raster:badAxes');
+%!     end
+%!   end
+%! unwind_protect_cleanup
+%!   close(f);
+%!   warning(w);
+%! end_unwind_protect
+
 %!error id=tickgen_raster:badArguments tickgen_raster()
+%!error id=tickgen_raster:badTrial tickgen_raster([0.1 0.2], logical([1 1]))
+%!error id=tickgen_raster:unsortedTrain tickgen_raster([0.5 0.1])
+%!error id=tickgen_raster:badOptionValue tickgen_raster([0.1 0.2], [1 2], 'Trials', 1)
+%!error id=tickgen_raster:badOption tickgen_raster({0.1}, 'Trials', 1)
+%!warning id=tickgen_raster:trialCount f = figure('visible', 'off'); unwind_protect, tickgen_raster([0.1 0.2], [1 2]); unwind_protect_cleanup, close(f); end_unwind_protect
+%!error <not logical values> tickgen_raster([0.1 0.2], logical([1 1]))
+%!error <not the handle of existing axes> tickgen_raster(12345.678, {0.1})
+%!error <not the handle of existing axes> tickgen_raster(12345.678, [0.1 0.2], [1 1])
+%!error <at least the largest trial number \(2\)> tickgen_raster([0.1 0.2], [1 2], 'Trials', 1)
 %!error id=tickgen_raster:badTrains tickgen_raster({1, 'ab'})
 %!error id=tickgen_raster:badTrial tickgen_raster([1 2], [1 2 3])
 %!error id=tickgen_raster:badProperty tickgen_raster({1}, 'Color')

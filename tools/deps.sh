@@ -20,7 +20,7 @@ set -u
 SUITES=(
   "build|build and unit tests|cmake g++ make binutils libgtest-dev libgmock-dev"
   "clang-tidy|clang-tidy|clang-tidy"
-  "octave|GNU Octave|octave liboctave-dev"
+  "octave|GNU Octave|octave liboctave-dev info"
   "parallel|Octave parallel package|octave-parallel iproute2"
   "win32|32-bit Windows under Wine|g++-mingw-w64-i686 wine wine32:i386"
   "sanitizers|fuzzing and sanitizers|clang libclang-rt-14-dev"

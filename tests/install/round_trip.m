@@ -4,14 +4,17 @@
 %
 % installs TARBALL with pkg, loads it and checks what its user gets: the
 % metadata (the release date of CHANGELOG.md in SOURCE_DIR, the Octave
-% version tested), every module of MODULES (the build's, separated by
-% commas) in the architecture-dependent folder with its help file and
-% doc.info beside it, calls and an error, help and doc, pkg test (the tests
-% of each module's help file run, none failing), demo (a figure drawn),
-% news (the release notes without the developers' list); checks with the
-% CMake script EXPORTS (run by CMAKE, reading symbols with NM) that each
-% installed module exports mexFunction alone; and uninstalls it, leaving
-% nothing.  The user's own
+% version tested), the INDEX (the public functions, not the guard), every
+% module of MODULES (the build's, separated by commas) in the
+% architecture-dependent folder with its help file and doc.info beside it,
+% the other functions with doc.info and the users' pages doc/*.md in the
+% package's folder, calls and an error, help, doc NAME showing NAME's own
+% help for every public function, the help's command that prints a page,
+% pkg test (the tests of each module's help file run, none failing), demo
+% (a figure drawn), news (the release notes without the developers' list);
+% checks with the CMake script EXPORTS (run by CMAKE, reading symbols with
+% NM) that each installed module exports mexFunction alone; and uninstalls
+% it, leaving nothing.  The user's own
 % package lists are never read or written; the script checks they are
 % unchanged at the end.
 1;
@@ -68,7 +71,6 @@ arch = fullfile(list{1}.archprefix,
 
 pkg("load", "tickgen");
 check(exist(fullfile(arch, "doc.info"), "file") == 2, "no doc.info beside the modules");
-check(! exist(fullfile(installed, "doc.info"), "file"), "doc.info also in the shared folder");
 % Each module in the architecture folder, its help file beside it and not
 % in the shared folder, exporting mexFunction alone; and nothing else
 % compiled there.
@@ -86,6 +88,20 @@ check(numel(compiled) == numel(modules), "the architecture folder holds %d modul
       numel(compiled), numel(modules));
 guard = which("tickgen_rng_guard");
 check(strcmp(guard, fullfile(installed, "tickgen_rng_guard.m")), "tickgen_rng_guard resolves to %s", guard);
+
+% The INDEX lists what a user calls: every installed function with help of
+% its own but the guard, which tickgen_trials calls for itself.
+index = fileread(fullfile(installed, "packinfo", "INDEX"));
+listed = strsplit(strtrim(regexprep(index, '^[^\n]*\n[^\n]*\n', "")));
+[~, shared] = cellfun(@fileparts, glob(fullfile(installed, "*.m")), "UniformOutput", false);
+public = sort(setdiff([shared; modules(:)], {"tickgen_rng_guard"}));
+check(isequal(sort(listed(:)), public), "INDEX lists %s; the public functions are %s",
+      strjoin(listed, " "), strjoin(public.', " "));
+check(numel(public) >= 5, "only %d public functions installed", numel(public));
+check(exist(fullfile(installed, "doc.info"), "file") == 2, "no doc.info beside %s", strjoin(shared.', ", "));
+for page = {"methods.md", "ensembles.md"}
+  check(exist(fullfile(installed, "doc", page{1}), "file") == 2, "the package has no doc/%s", page{1});
+endfor
 
 t = tickgen(20, 10);
 check(isrow(t) && numel(t) > 100 && numel(t) < 300, "tickgen(20, 10) gave %d events", numel(t));
@@ -126,9 +142,28 @@ for i = 1:numel(modules)
   first = first{1};
   text = evalc(["help " name]);
   check(! isempty(strfind(text, first)), "help %s printed:\n%s", name, text);
-  check(! isempty(strfind(fileread(fullfile(arch, "doc.info")), first)), "doc.info lacks the help of %s", name);
-  check(doc(name) == 0, "doc %s failed", name);
 endfor
+
+% doc NAME opens the doc.info beside NAME at NAME's own node, which starts
+% with NAME's summary line, for every public function.
+addpath(fileparts(mfilename("fullpath")));
+for name = public.'
+  [found, shown] = doc_screen(name{1}, work);
+  if isempty(found)
+    check(! strcmp(getenv("CI"), "true"), "%s", shown);
+    printf("skipped doc %s: %s\n", name{1}, shown);
+    continue
+  endif
+  check(found, "doc %s did not show its own node:\n%s", name{1}, shown);
+  first = get_first_help_sentence(name{1});
+  check(! isempty(strfind(shown, first)), "doc %s does not show \"%s\":\n%s", name{1}, first, shown);
+endfor
+
+% help tickgen's command that prints a page of doc/ prints it.
+command = regexp(evalc("help tickgen"), 'type\(fullfile\([^\n]*methods\.md''\)\)', "match", "once");
+check(! isempty(command), "help tickgen gives no command that prints methods.md");
+text = evalc(command);
+check(! isempty(strfind(text, "# The methods at their edges")), "%s printed:\n%s", command, text);
 
 % pkg test runs the package's tests in the current folder, where it writes
 % its log.

@@ -2,9 +2,10 @@ function test_help()
 %TEST_HELP  help tickgen and help tickgen_trials print the text of their
 %   help files, each of which names every message its module's sources can
 %   give, with its identifier, and only functions that are there, while
-%   calls go to the compiled modules; and build_tickgen builds modules that
-%   give the same results.  Every other module's help lists its messages
-%   too: the modules are those the build's folder holds.
+%   calls go to the compiled modules; doc NAME shows NAME's own help; and
+%   build_tickgen builds modules that give the same results.  Every other
+%   module's help lists its messages too: the modules are those the
+%   build's folder holds.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 compiled = dir(fullfile(fileparts(which('tickgen')), ['*.' mexext()]));
 [~, modules] = cellfun(@fileparts, {compiled.name}, 'UniformOutput', false);
@@ -58,6 +59,27 @@ for name = setdiff(modules, {'tickgen', 'tickgen_trials'})
   check(~isempty(strtrim(get_first_help_sentence(name{1}))), '%s has an H1 line', name{1});
   check_messages(name{1}, text, dir(fullfile(root, 'gateway', [name{1} '.cpp'])));
 end
+
+% doc NAME shows NAME's own help, from the doc.info beside it, for every
+% public function of the build's folder (all but the guard).
+addpath(fullfile(root, 'tests', 'install'));
+folder = fileparts(which('tickgen'));
+[~, names] = cellfun(@fileparts, glob(fullfile(folder, '*.m')), 'UniformOutput', false);
+work = tempname();
+mkdir(work);
+for name = setdiff(names, {'tickgen_rng_guard'}).'
+  [found, shown] = doc_screen(name{1}, work);
+  if isempty(found)
+    check(~strcmp(getenv('CI'), 'true'), '%s', shown);
+    printf('skipped doc %s: %s\n', name{1}, shown);
+    continue
+  end
+  first = get_first_help_sentence(name{1});
+  check(found && ~isempty(strfind(shown, first)), 'doc %s shows "%s":\n%s', name{1}, first, shown);
+end
+confirm_recursive_rmdir(false, 'local');
+rmdir(work, 's');
+rmpath(fullfile(root, 'tests', 'install'));
 
 % build_tickgen, from the repository, builds modules of its own that give
 % the same times as the build's, with their help files and the guard that
