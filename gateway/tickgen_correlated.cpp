@@ -30,9 +30,11 @@
 
 #include "arguments.h"
 #include "correlated.h"
+#include "internal.h"
+#include "methods.h"
 #include "mex.h"
 #include "request.h"
-#include "run.h"
+#include "results.h"
 
 enum { IN_TRAINS = 0, IN_RATE, IN_TIME, IN_OPTIONS }; /* argument slots; options are pairs from IN_OPTIONS */
 enum { OUT_CELLS = 0 };                               /* result slot of the one-output form */
@@ -50,9 +52,7 @@ enum { NAME_CHARS = 11 }; /* longest option or model name */
 
 /* The options as given, each checked alone; the checks that join them
  * (a model's required option) come after. */
-#ifdef TICKGEN_HIDDEN_INTERNALS
-#pragma GCC visibility push(hidden)
-#endif
+TICKGEN_INTERNAL_BEGIN
 struct Options {
   const mxArray *value[OPTION_COUNT]; /* the value after each name, NULL when not given */
   CorrelatedModel model;              /* from 'Model' */
@@ -60,9 +60,7 @@ struct Options {
   double jitter;                      /* from 'Jitter', 0 when not given */
   double seed;                        /* from 'Seeds' */
 };
-#ifdef TICKGEN_HIDDEN_INTERNALS
-#pragma GCC visibility pop
-#endif
+TICKGEN_INTERNAL_END
 
 /* The text of a char row into text[0..size), lower case; false for
  * anything else or a longer text.  A NUL inside the text matches nothing. */
@@ -188,7 +186,7 @@ static mxArray *trainRow(Train *t) {
   if (t->count == 0) {
     mxFree(t->times);
     t->times = NULL;
-    return mxCreateDoubleMatrix(0, 0, mxREAL);
+    return emptyResult();
   }
   if (t->count < t->slots) {
     double *exact = (double *)mxRealloc(t->times, t->count * sizeof(double));
@@ -266,10 +264,11 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   if (req.rate.method == Approx) req.rate.method = Transform;
 
   /* ---- Make the trains -------------------------------------------------- */
-  PollClock clock = {POLL_PERIOD};
+  PollClock clock = {};
+  startClock(&clock);
   CorrelatedRun run;
   Train *trains = NULL;
-  if (req.rate.N > 0) {
+  if (!drawsNothing(&req.rate)) {
     planRuns(&run, &req, &clock);
     mxArray *guard = NULL;
     if (o.value[OPT_SEEDS] != NULL) {

@@ -5,6 +5,8 @@
 #include <math.h>
 #include <string.h>
 
+#include "messages.h"
+
 /* The positive part of a sample, as "transform" reads it. */
 static double positive(double r) { return (r > 0.0) ? r : 0.0; }
 
@@ -73,10 +75,13 @@ void planRuns(CorrelatedRun *run, const CorrelatedRequest *req, PollClock *clock
   run->trains = NULL;
   run->cdf = NULL;
   run->order = NULL;
-  run->store.times = NULL;
-  run->store.Nout = 0;
-  run->stream.SizeVector = NULL;
-  run->stream.batch = NULL;
+  EventStore none = {};
+  run->store = none; /* no block before the first run */
+  UniformBatch empty = {};
+  run->batch = empty;
+  run->batch.clock = clock;
+  run->stream = empty;
+  run->stream.clock = clock;
 
   /* Every run's store is planned here, so that a run expecting too many
    * events ends the call before the first is made. */
@@ -124,48 +129,31 @@ void planRuns(CorrelatedRun *run, const CorrelatedRequest *req, PollClock *clock
     for (size_t j = 0; j < N; j++) run->order[j] = (int32_t)j;
   }
 
-  run->stream.SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
-  mxGetPr(run->stream.SizeVector)[0] = 1.0;
-  run->stream.U = NULL;
-  run->stream.pos = 0;
-  run->stream.count = 0;
-  run->stream.pool = NULL;
-  run->stream.clock = clock;
+  openBatch(&run->stream);
+  /* No run's numbers are fetched ahead of it: each run's requests are
+   * those of its own tickgen call. */
+  openPool(&run->runs, 0, clock);
 }
 
 void runProcess(CorrelatedRun *run, const SimulationRequest *req) {
-  UniformBatch b;
-  b.clock = run->clock;
-  mxFree(run->store.times);
-  run->store.times = NULL;
-  setupRun(&run->store, &b, req);
-  if (req->method == Homogeneous)
-    simulateHomogeneous(req, &run->store, &b);
-  else
-    simulateRescaled(req, &run->store, &b);
-  checkUndrawn(&b);
-  mxDestroyArray(b.SizeVector);
-  mxDestroyArray(b.batch);
+  StorePlan plan = {};
+  planStore(&plan, req);
+  runPooled(req, &plan, &run->runs, &run->store, &run->batch);
 }
 
 void ensureRoom(Train *t, size_t room) {
   if (t->slots - t->count >= room) return;
-  const size_t limit = (size_t)-1 / sizeof(double);
-  if (room > limit - t->count) mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
+  if (room > blockLimit() - t->count) failWith(FAIL_OUT_OF_MEMORY);
   size_t slots = t->slots + t->slots / 2;
-  if (slots < t->count + room || slots > limit) slots = t->count + room;
-  double *grown = (double *)mxRealloc(t->times, slots * sizeof(double));
-  if (grown == NULL)
-    mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory"); /* the old block stays with the host */
-  t->times = grown;
+  if (slots < t->count + room || slots > blockLimit()) slots = t->count + room;
+  t->times = growBlock(t->times, slots);
   t->slots = slots;
 }
 
 size_t countEvents(const Train *trains, int32_t N) {
   size_t total = 0;
   for (int32_t i = 0; i < N; i++) {
-    if (trains[i].count > (size_t)-1 / sizeof(double) - total)
-      mexErrMsgIdAndTxt("tickgen:outOfMemory", "Out of Memory");
+    if (trains[i].count > blockLimit() - total) failWith(FAIL_OUT_OF_MEMORY);
     total += trains[i].count;
   }
   return total;
@@ -210,12 +198,10 @@ void closeRun(CorrelatedRun *run) {
   mxFree(run->cdf);
   mxFree(run->order);
   mxFree(run->store.times);
-  mxDestroyArray(run->stream.SizeVector);
-  mxDestroyArray(run->stream.batch);
+  closeBatch(&run->stream);
+  closePool(&run->runs);
   run->scaled = NULL;
   run->cdf = NULL;
   run->order = NULL;
   run->store.times = NULL;
-  run->stream.SizeVector = NULL;
-  run->stream.batch = NULL;
 }

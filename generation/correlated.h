@@ -28,11 +28,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "internal.h"
+#include "methods.h"
+#include "pool.h"
+#include "request.h"
 #include "run.h"
+#include "store.h"
+#include "uniforms.h"
 
-#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
-#pragma GCC visibility push(hidden)
-#endif
+TICKGEN_INTERNAL_BEGIN
 
 /* How the trains share events. */
 enum CorrelatedModel { Mip = 1, Sip = 2, Cpp = 3 };
@@ -68,7 +72,9 @@ struct CorrelatedRun {
   int32_t *order;        /* cpp: 0..N-1, the trains not yet picked behind the picked ones; else NULL */
   StorePlan mother;      /* the mother run's plan (sip: the shared run) */
   double expectedCopies; /* events the mother's copies are expected to give all trains */
-  EventStore store;      /* the latest tickgen run: mother, or a private train */
+  EventStore store;      /* the latest tickgen run: mother, or a private train; its block kept from run to run */
+  UniformPool runs;      /* the runs' batches: each run's numbers from requests of its own, as tickgen's */
+  UniformBatch batch;    /* the latest run's batch, served by `runs` */
   UniformBatch stream;   /* the numbers read on after the runs (copies, picks, shifts) */
   PollClock *clock;      /* the call's countdown */
 };
@@ -90,9 +96,10 @@ void closeRun(CorrelatedRun *run);
 /* ---- Steps shared by the models (correlated.cpp) --------------------- */
 
 /* The mother run, or a private train: tickgen's process for the request
- * `req` (run->scaled, or the caller's rate), into run->store, which holds
- * its events in order.  Every number of its batches is checked as tickgen
- * checks them; the batches are released. */
+ * `req` (run->scaled, or the caller's rate) by its row of the method
+ * table, into run->store, which holds its events in order.  Its batches
+ * are the numbers tickgen's own call would fetch, each checked as tickgen
+ * checks them. */
 void runProcess(CorrelatedRun *run, const SimulationRequest *req);
 
 /* sip: train i's private request, its samples written into run->scaled
@@ -140,8 +147,6 @@ void simulateCpp(CorrelatedRun *run);
  * most about n log2 n steps, with n doubles of scratch from the host. */
 void sortTimes(double *x, size_t n, PollClock *clock);
 
-#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
-#pragma GCC visibility pop
-#endif
+TICKGEN_INTERNAL_END
 
 #endif
