@@ -106,10 +106,8 @@ function varargout = tickgen_correlated(varargin)
 %     rand('state', 1);
 %     [t, k] = tickgen_correlated(2, 20, 100, 'Model', 'mip', ...
 %                                 'Correlation', 0.2, 'Jitter', 0.005);
-%     d = t(k == 2) - t(k == 1)';              % every lag of train 2 after train 1
-%     edges = -0.05:0.002:0.05;
-%     cc = histc(d(abs(d) < 0.05), edges);
-%     bar(edges, cc, 'histc');                 % about 150 near lag 0, 80 elsewhere
+%     [cc, lags] = tickgen_xcorr(t, k, 1, 2, 0.05, 0.002, 'Trials', 2);
+%     bar(lags, cc, 1);                        % about 150 near lag 0, 80 elsewhere
 %
 %     % A compound Poisson ensemble and the amplitudes it shows.
 %     a = [0.6 0.25 0.1 0.05 zeros(1, 16)];
@@ -177,7 +175,7 @@ function varargout = tickgen_correlated(varargin)
 %   tickgen_correlated.<mexext> in MATLAB), which is called instead of it
 %   when both are in one folder.
 %
-%   See also tickgen, tickgen_trials, tickgen_bin, tickgen_raster, tickgen_rng_guard, rng.
+%   See also tickgen, tickgen_trials, tickgen_xcorr, tickgen_bin, tickgen_raster, tickgen_rng_guard, rng.
 
 % Reached only when the module is not beside this file.
 error('tickgen_correlated:moduleNotFound', ['tickgen_correlated: the compiled module is not in %s, ' ...
