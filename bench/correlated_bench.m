@@ -83,17 +83,18 @@ for c = [0.5 0.25]
         tm(r) = seconds_of(@() tickgen_correlated(N, rate, T, 'Model', 'mip', 'Correlation', c, 'Jitter', jitter));
         tv(r) = seconds_of(@() vectorized_mip_jitter(N, rate, T, c, jitter));
       end
-      tf(r) = seconds_of(@() correlated_floor(N, rate, T, c));
+      if jitter == 0
+        tf(r) = seconds_of(@() correlated_floor(N, rate, T, c));
+      else
+        tf(r) = seconds_of(@() correlated_floor(N, rate, T, c, jitter));
+      end
     end
     name = sprintf('mip c = %g', c);
     if jitter > 0
       name = sprintf('%s, jitter %g', name, jitter);
-      printf('| %s | %.3f | (%.3f) | %.3f | (%.2f) | %.1f |\n', name, median(tm), median(tf), median(tv), ...
-             median(tm ./ tf), median(tv ./ tm));
-    else
-      printf('| %s | %.3f | %.3f | %.3f | %.2f | %.1f |\n', name, median(tm), median(tf), median(tv), ...
-             median(tm ./ tf), median(tv ./ tm));
     end
+    printf('| %s | %.3f | %.3f | %.3f | %.2f | %.1f |\n', name, median(tm), median(tf), median(tv), ...
+           median(tm ./ tf), median(tv ./ tm));
   end
 end
 

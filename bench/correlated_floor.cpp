@@ -3,6 +3,7 @@
  * against.
  *
  *   C = correlated_floor(N, rate, T, c)
+ *   C = correlated_floor(N, rate, T, c, s)
  *
  * fetches what the module fetches -- a mother train of rate rate / c on
  * (0, T) from one batch of "rand" (exponential gaps summed), then one
@@ -10,7 +11,9 @@
  * 2^20 -- and stores as
  * many events as the module does, c of the mother's events in each of the
  * N trains (every 1/c-th, without looking at the numbers), into blocks
- * from mxMalloc handed over as the N x 1 cell's rows.  What it leaves out
+ * from mxMalloc handed over as the N x 1 cell's rows.  With a jitter s it
+ * then fetches one number per stored event, as the module does, and moves
+ * each event by s (2u - 1), without dropping or sorting any.  What it leaves out
  * is the module's own work: reading the digits, one comparison and one
  * store per decision, the growth of the blocks and the checks. */
 #include <math.h>
@@ -29,7 +32,8 @@ static mxArray *fetch(mxArray *size, double n) {
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   (void)nlhs;
-  if (nrhs != 4) mexErrMsgTxt("usage: correlated_floor(N, rate, T, c)");
+  if (nrhs != 4 && nrhs != 5) mexErrMsgTxt("usage: correlated_floor(N, rate, T, c[, s])");
+  const double s = (nrhs == 5) ? mxGetScalar(prhs[4]) : 0.0;
   const size_t N = (size_t)mxGetScalar(prhs[0]);
   const double r = mxGetScalar(prhs[1]) / mxGetScalar(prhs[3]);
   const double T = mxGetScalar(prhs[2]);
@@ -65,6 +69,27 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   }
   for (size_t i = 0; i < N; i++)
     for (size_t e = i % every; e < n; e += every) trains[i][count[i]++] = mother[e];
+
+  if (s > 0.0) {
+    size_t i = 0, k = 0;
+    size_t left = 0;
+    for (size_t c = 0; c < N; c++) left += count[c];
+    while (left > 0) {
+      const size_t K = (left < ((size_t)1 << 20)) ? left : ((size_t)1 << 20);
+      batch = fetch(size, (double)K);
+      const double *V = mxGetPr(batch);
+      for (size_t q = 0; q < K; q++) {
+        while (k == count[i]) {
+          i++;
+          k = 0;
+        }
+        trains[i][k] += s * (2.0 * V[q] - 1.0);
+        k++;
+      }
+      mxDestroyArray(batch);
+      left -= K;
+    }
+  }
 
   plhs[0] = mxCreateCellMatrix(N, 1);
   for (size_t i = 0; i < N; i++) {

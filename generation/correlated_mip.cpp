@@ -68,10 +68,16 @@ static inline uint32_t firstDigit(double p, double *rest) {
 /* Train t's decisions, one per mother event in time order: the event is
  * taken with probability p, whose first digit and rest are first[bin[e]]
  * and rest[bin[e]] (bin NULL: first[0] and rest[0] for every event).
- * `coins` counts the decisions of this train and the later ones. */
-static void copyInto(CorrelatedRun *run, Train *t, const double *events, int64_t n, const int32_t *bin,
-                     const uint32_t *first, const double *rest, DigitReader *digits, int64_t coins) {
+ * `coins` counts the decisions of this train and the later ones.  Inlined
+ * at its two calls, where bin is NULL or not, so each gets a loop of its
+ * own. */
+static INLINED void copyInto(CorrelatedRun *run, Train *t, const double *events, int64_t n, const int32_t *bin,
+                             const uint32_t *first, const double *rest, DigitReader *digits, int64_t coins) {
   UniformBatch *b = &run->stream;
+  /* The reader's state in locals, which stay in registers through the
+   * loop; the rare tie hands it to takenAfterTie and takes it back. */
+  uint32_t bits = digits->bits;
+  int32_t left = digits->left;
   for (int64_t j = 0; j < n;) {
     const int64_t m = (n - j < ROOM_EVENTS) ? n - j : ROOM_EVENTS;
     ensureRoom(t, (size_t)m);
@@ -81,14 +87,27 @@ static void copyInto(CorrelatedRun *run, Train *t, const double *events, int64_t
     /* Every event is written into the next slot and counted only when it
      * is taken: no branch on a digit but for a tie. */
     for (const int64_t stop = j + m; j < stop; j++, coins--) {
-      const int32_t k = (bin != NULL) ? bin[j] : 0;
-      const uint32_t u = nextDigit(digits, b, coins);
+      const int32_t k = (bin != NULL) ? bin[j] : 0; /* bin is NULL or not at each call: no test here */
+      if (left == 0) {
+        bits = (uint32_t)(nextNumber(b, coins / 5 + 1) * 16777216.0);
+        left = DIGITS_PER_NUMBER;
+      }
+      left -= 1;
+      const uint32_t u = (bits >> (4 * left)) & 15u;
       out[count] = events[j];
       count += (u - first[k]) >> 31; /* 1 when u < first[k] */
-      if (u == first[k]) count += (size_t)takenAfterTie(digits, b, rest[k], coins);
+      if (u == first[k]) {
+        digits->bits = bits;
+        digits->left = left;
+        count += (size_t)takenAfterTie(digits, b, rest[k], coins);
+        bits = digits->bits;
+        left = digits->left;
+      }
     }
     t->count = count;
   }
+  digits->bits = bits;
+  digits->left = left;
 }
 
 void simulateMip(CorrelatedRun *run) {
