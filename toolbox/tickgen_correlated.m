@@ -8,7 +8,7 @@ function varargout = tickgen_correlated(varargin)
 %   1-by-n row of event times in increasing order, or the 0-by-0 [] when
 %   train i has no event.  A scalar RATE holds on (0, TEND), as in
 %   TICKGEN(RATE, TEND); samples every DT are read as TICKGEN's
-%   'transform' (negative samples as 0, times in (0, numel(RATE)*DT]).
+%   'transform' (negative samples as 0, times in (0, NS*DT] for NS samples).
 %   M is 'mip', 'sip' or 'cpp', in any case.
 %
 %   The models.  N trains, each of marginal rate RATE:
@@ -37,9 +37,9 @@ function varargout = tickgen_correlated(varargin)
 %   to half at each end over the last S, and a train expects
 %   RATE*(TEND - S/2) moved copies for S <= TEND (RATE*TEND^2/(2*S) beyond):
 %   RATE*S/4 fewer at each end.  For 'sip' only the shared part, CC*RATE,
-%   loses them.  Two copies of one event are then 2*S apart at most, and
-%   their lag has the triangular density (2*S - |d|)/(4*S^2): the
-%   cross-correlogram's peak.
+%   loses them.  The window is (0, TEND), or (0, NS*DT] for samples.  Two
+%   copies of one event are then 2*S apart at most, and their lag has the
+%   triangular density (2*S - |d|)/(4*S^2): the cross-correlogram's peak.
 %
 %   One rate per train ('mip' and 'sip'): a RATE matrix of at least 2 rows
 %   and N columns holds train i's samples in column i.  For 'mip' the
