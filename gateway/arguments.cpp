@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "hostdata.h"
 #include "messages.h"
 #include "methods.h"
 
@@ -49,6 +50,11 @@ static Method readMethod(const mxArray *a) {
   return method;
 }
 
+void refuseArrayRate(const mxArray *rate) {
+  if (mxGetNumberOfDimensions(rate) > 2)
+    failWith(FAIL_BAD_RATE);
+}
+
 void readRequest(SimulationRequest *req, int nargs, const mxArray *args[], size_t columns) {
   if (nargs < 2 || nargs > 3) failWith(FAIL_ARGUMENT_COUNT);
 
@@ -59,7 +65,7 @@ void readRequest(SimulationRequest *req, int nargs, const mxArray *args[], size_
     failWith(FAIL_BAD_RATE);
   const size_t count = (columns == 1) ? mxGetNumberOfElements(aRate) : mxGetM(aRate);
   if (count > (size_t)INT32_MAX) failWith(FAIL_TOO_MANY_SAMPLES);
-  req->rate = mxGetPr(aRate);
+  req->rate = realData(aRate);
   req->N = (int32_t)count;
 
   if (req->N == 1) { /* constant rate over (0, T) */

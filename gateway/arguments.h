@@ -14,6 +14,10 @@ TICKGEN_INTERNAL_BEGIN
 /* Whether a is one real double (a 1x1 sparse one included). */
 bool isRealDoubleScalar(const mxArray *a);
 
+/* Ends the call with tickgen's message for a rate it cannot read
+ * (tickgen:badRate) when the rate has more than two dimensions. */
+void refuseArrayRate(const mxArray *rate);
+
 /* Checks tickgen's nargs arguments args[0..nargs) -- rate, then T or dt,
  * then the method -- in tickgen's order, ending the call with the first
  * failing check's message, and fills req.  `columns` is 1 for a rate that

@@ -30,9 +30,11 @@
 
 #include "arguments.h"
 #include "correlated.h"
+#include "hostdata.h"
 #include "internal.h"
 #include "methods.h"
 #include "mex.h"
+#include "options.h"
 #include "request.h"
 #include "results.h"
 
@@ -45,13 +47,17 @@ static const double TRAIN_BOUND = 2147483648.0;
 /* 2^32: the seeds the host's rng takes. */
 static const double SEED_BOUND = 4294967296.0;
 
-/* The name-value options, in the order their names are matched. */
+/* The name-value options: the reader's table (options.h) and the slots of
+ * their values. */
 enum Option { OPT_MODEL = 0, OPT_CORRELATION, OPT_AMPLITUDE, OPT_JITTER, OPT_SEEDS, OPTION_COUNT };
-static const char *const OPTION_NAMES[OPTION_COUNT] = {"model", "correlation", "amplitude", "jitter", "seeds"};
-enum { NAME_CHARS = 11 }; /* longest option or model name */
+static const OptionName OPTION_NAMES[OPTION_COUNT] = {
+    {"Model", OPT_MODEL}, {"Correlation", OPT_CORRELATION}, {"Amplitude", OPT_AMPLITUDE},
+    {"Jitter", OPT_JITTER}, {"Seeds", OPT_SEEDS}};
+static const OptionTable OPTIONS = {"tickgen_correlated", "N, the rate and T or dt", OPTION_NAMES, OPTION_COUNT,
+                                    NULL, 0};
 
-/* The options as given, each checked alone; the checks that join them
- * (a model's required option) come after. */
+/* The options as given, each value checked alone; the checks that join
+ * them (a model's required option) come after. */
 TICKGEN_INTERNAL_BEGIN
 struct Options {
   const mxArray *value[OPTION_COUNT]; /* the value after each name, NULL when not given */
@@ -61,16 +67,6 @@ struct Options {
   double seed;                        /* from 'Seeds' */
 };
 TICKGEN_INTERNAL_END
-
-/* The text of a char row into text[0..size), lower case; false for
- * anything else or a longer text.  A NUL inside the text matches nothing. */
-static bool lowerName(const mxArray *a, char *text, size_t size) {
-  if (!mxIsChar(a) || mxIsEmpty(a) || mxGetNumberOfElements(a) >= size ||
-      mxGetString(a, text, (mwSize)size) != 0 || strlen(text) != mxGetNumberOfElements(a))
-    return false;
-  for (size_t i = 0; text[i] != '\0'; i++) text[i] = (char)tolower((unsigned char)text[i]);
-  return true;
-}
 
 /* One real number of any numeric class; false for anything else. */
 static bool readScalar(const mxArray *a, double *x) {
@@ -87,9 +83,11 @@ static int32_t readTrainCount(const mxArray *a) {
   return (int32_t)N;
 }
 
+/* 'mip', 'sip' or 'cpp' in any case, as a char row or a MATLAB string. */
 static CorrelatedModel readModel(const mxArray *a) {
-  char name[NAME_CHARS + 1];
-  if (lowerName(a, name, sizeof name)) {
+  char name[OPTION_CHARS + 1];
+  if (readOptionText(a, name)) {
+    for (char *c = name; *c != '\0'; c++) *c = (char)tolower((unsigned char)*c);
     if (strcmp(name, "mip") == 0) return Mip;
     if (strcmp(name, "sip") == 0) return Sip;
     if (strcmp(name, "cpp") == 0) return Cpp;
@@ -98,46 +96,27 @@ static CorrelatedModel readModel(const mxArray *a) {
   return Mip; /* not reached */
 }
 
-/* Reads the pairs args[0..n), each value checked as far as it can be alone. */
-static void readOptions(Options *o, int n, const mxArray *args[]) {
+/* Reads the pairs args[0..n), argument `position` on: the names by the
+ * option reader, then each value as far as it can be checked alone, in
+ * the table's order. */
+static void readAllOptions(Options *o, int n, const mxArray *args[], int position) {
   for (int k = 0; k < OPTION_COUNT; k++) o->value[k] = NULL;
+  readOptions(&OPTIONS, n, args, position, o->value);
   o->model = Mip;
   o->c = 0.0;
   o->jitter = 0.0;
   o->seed = 0.0;
-  for (int p = 0; p < n; p += 2) {
-    char name[NAME_CHARS + 1];
-    int k = OPTION_COUNT;
-    if (lowerName(args[p], name, sizeof name))
-      for (k = 0; k < OPTION_COUNT && strcmp(name, OPTION_NAMES[k]) != 0; k++) {
-      }
-    if (k == OPTION_COUNT)
-      mexErrMsgIdAndTxt("tickgen_correlated:unknownOption",
-                        "The options are 'Model', 'Correlation', 'Amplitude', 'Jitter' and 'Seeds'.");
-    if (p + 1 >= n)
-      mexErrMsgIdAndTxt("tickgen_correlated:optionWithoutValue", "Each option name must be followed by its value.");
-    if (o->value[k] != NULL)
-      mexErrMsgIdAndTxt("tickgen_correlated:repeatedOption", "Each option may be given once.");
-    const mxArray *v = args[p + 1];
-    o->value[k] = v;
-    switch (k) {
-      case OPT_MODEL: o->model = readModel(v); break;
-      case OPT_CORRELATION:
-        if (!readScalar(v, &o->c) || !(o->c >= 0.0 && o->c <= 1.0))
-          mexErrMsgIdAndTxt("tickgen_correlated:badCorrelation",
-                            "The correlation must be a real number in (0, 1] for 'mip' and in [0, 1] for 'sip'.");
-        break;
-      case OPT_JITTER:
-        if (!readScalar(v, &o->jitter) || !(o->jitter >= 0.0) || !isfinite(o->jitter))
-          mexErrMsgIdAndTxt("tickgen_correlated:badJitter", "The jitter must be a finite real number of at least 0.");
-        break;
-      case OPT_SEEDS:
-        if (!readScalar(v, &o->seed) || !(o->seed >= 0.0 && o->seed < SEED_BOUND) || o->seed != floor(o->seed))
-          mexErrMsgIdAndTxt("tickgen_correlated:badSeeds", "The seed must be one integer from 0 to 2^32 - 1.");
-        break;
-      default: break; /* the amplitudes need the model and N */
-    }
-  }
+  if (o->value[OPT_MODEL] != NULL) o->model = readModel(o->value[OPT_MODEL]);
+  if (o->value[OPT_CORRELATION] != NULL && (!readScalar(o->value[OPT_CORRELATION], &o->c) || !(o->c >= 0.0 && o->c <= 1.0)))
+    mexErrMsgIdAndTxt("tickgen_correlated:badCorrelation",
+                      "The correlation must be a real number in (0, 1] for 'mip' and in [0, 1] for 'sip'.");
+  if (o->value[OPT_JITTER] != NULL &&
+      (!readScalar(o->value[OPT_JITTER], &o->jitter) || !(o->jitter >= 0.0) || !isfinite(o->jitter)))
+    mexErrMsgIdAndTxt("tickgen_correlated:badJitter", "The jitter must be a finite real number of at least 0.");
+  if (o->value[OPT_SEEDS] != NULL &&
+      (!readScalar(o->value[OPT_SEEDS], &o->seed) || !(o->seed >= 0.0 && o->seed < SEED_BOUND) ||
+       o->seed != floor(o->seed)))
+    mexErrMsgIdAndTxt("tickgen_correlated:badSeeds", "The seed must be one integer from 0 to 2^32 - 1.");
 }
 
 /* N probabilities a(1..N), each finite and at least 0, summing to 1; sets
@@ -145,7 +124,7 @@ static void readOptions(Options *o, int n, const mxArray *args[]) {
 static const double *readAmplitude(const mxArray *a, int32_t N, double *mean) {
   bool ok = mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetNumberOfElements(a) == (size_t)N &&
             (mxGetM(a) == 1 || mxGetN(a) == 1);
-  const double *p = ok ? mxGetPr(a) : NULL;
+  const double *p = ok ? realData(a) : NULL;
   double sum = 0.0, first = 0.0;
   for (int32_t j = 0; ok && j < N; j++) {
     ok = isfinite(p[j]) && p[j] >= 0.0;
@@ -193,9 +172,9 @@ static mxArray *trainRow(Train *t) {
     if (exact != NULL) t->times = exact;
   }
   mxArray *row = mxCreateDoubleMatrix(1, 1, mxREAL);
-  mxFree(mxGetPr(row));
+  mxFree(realData(row));
   mxSetN(row, (mwSize)t->count);
-  mxSetPr(row, t->times);
+  setRealData(row, t->times);
   t->times = NULL;
   return row;
 }
@@ -229,7 +208,11 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   if (nrhs < 3)
     mexErrMsgIdAndTxt("tickgen_correlated:argumentCount", "Requires at least three input arguments.");
   req.trains = readTrainCount(prhs[IN_TRAINS]);
-  readOptions(&o, nrhs - IN_OPTIONS, prhs + IN_OPTIONS);
+  /* An option name in the place of the rate or of T: the options came
+   * too early. */
+  for (int k = IN_RATE; k < IN_OPTIONS; k++)
+    if (nearOption(&OPTIONS, prhs[k])) refuseMisplacedOption(&OPTIONS, prhs[k]);
+  readAllOptions(&o, nrhs - IN_OPTIONS, prhs + IN_OPTIONS, IN_OPTIONS + 1);
   if (o.value[OPT_MODEL] == NULL)
     mexErrMsgIdAndTxt("tickgen_correlated:noModel", "The option 'Model' must name the model.");
   req.model = o.model;

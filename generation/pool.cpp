@@ -54,9 +54,22 @@ void servePooledBatch(UniformPool *p, UniformBatch *b, int32_t K) {
     p->straddleSlots = K;
   }
   memcpy(p->straddle, p->source.U + p->source.pos, (size_t)left * sizeof(double));
-  requestMore(p, K, left);
-  memcpy(p->straddle + left, p->source.U, (size_t)(K - left) * sizeof(double));
-  p->source.pos = K - left;
+  /* A large batch is fetched in requests of POOL_NUMBERS, each copied on
+   * at once, so that no more than one such request is alive beside the
+   * straddle block: the batch then takes the memory of the one request a
+   * run of its own would make, and the stream's numbers are the same. */
+  int32_t filled = left;
+  while (K - filled > POOL_NUMBERS) {
+    fetchUniforms(&p->source, POOL_NUMBERS);
+    memcpy(p->straddle + filled, p->source.U, (size_t)POOL_NUMBERS * sizeof(double));
+    filled += POOL_NUMBERS;
+  }
+  if (filled == left)
+    requestMore(p, K, left);
+  else
+    requestMore(p, K - filled, 0);
+  memcpy(p->straddle + filled, p->source.U, (size_t)(K - filled) * sizeof(double));
+  p->source.pos = K - filled;
   b->U = p->straddle;
 }
 

@@ -7,16 +7,17 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "hostdata.h"
 #include "messages.h"
 
 /* An m x n array whose data is `block`, m n doubles from the host
  * allocator: a 1x1 shell whose own data is replaced by it, no copy. */
 static mxArray *arrayOfBlock(double *block, size_t m, size_t n) {
   mxArray *a = mxCreateDoubleMatrix(1, 1, mxREAL);
-  mxFree(mxGetPr(a));
+  mxFree(realData(a));
   mxSetM(a, (mwSize)m);
   mxSetN(a, (mwSize)n);
-  mxSetPr(a, block);
+  setRealData(a, block);
   return a;
 }
 
@@ -55,7 +56,7 @@ void copyResult(const EventStore *s, mxArray **result) {
     return;
   }
   *result = mxCreateDoubleMatrix(1, (mwSize)s->Nout, mxREAL);
-  memcpy(mxGetPr(*result), s->times, (size_t)s->Nout * sizeof(double));
+  memcpy(realData(*result), s->times, (size_t)s->Nout * sizeof(double));
 }
 
 void openFlat(FlatResult *f, double expected) {

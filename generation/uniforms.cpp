@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "hostdata.h"
 #include "messages.h"
 
 void pollHost(PollClock *c) {
@@ -16,7 +17,7 @@ void pollHost(PollClock *c) {
 
 void openBatch(UniformBatch *b) {
   b->SizeVector = mxCreateDoubleMatrix(1, 2, mxREAL);
-  mxGetPr(b->SizeVector)[0] = 1.0;
+  realData(b->SizeVector)[0] = 1.0;
   b->batch = NULL;
   b->U = NULL;
   b->pos = 0;
@@ -25,7 +26,7 @@ void openBatch(UniformBatch *b) {
 }
 
 void fetchUniforms(UniformBatch *b, int32_t K) {
-  mxGetPr(b->SizeVector)[1] = (double)K;
+  realData(b->SizeVector)[1] = (double)K;
   mxDestroyArray(b->batch);
   b->batch = NULL;
   countWork(b->clock, K);
@@ -34,11 +35,15 @@ void fetchUniforms(UniformBatch *b, int32_t K) {
   const int status = mexCallMATLAB(1, out, 1, in, "rand");
   b->batch = out[0];
   if (status != 0 || out[0] == NULL || !mxIsDouble(out[0]) || mxIsComplex(out[0]) || mxIsSparse(out[0]) ||
-      mxGetNumberOfElements(out[0]) != (size_t)K || mxGetPr(out[0]) == NULL)
+      mxGetNumberOfElements(out[0]) != (size_t)K || realData(out[0]) == NULL)
     failWith(FAIL_BAD_RAND_RESULT);
-  b->U = mxGetPr(out[0]);
+  b->U = realData(out[0]);
   b->count = K;
   b->pos = 0;
+  /* The host could not act on an interrupt while it made the batch: after
+   * a batch of a poll period or more it may, before the module's own work
+   * goes on. */
+  if (K >= POLL_PERIOD) pollHost(b->clock);
 }
 
 void closeBatch(UniformBatch *b) {

@@ -70,7 +70,8 @@ void openBatch(UniformBatch *b);
  * "rand" call of the batch's own (the pool's fetch, below the pool), and
  * checks that K came back: a user's own rand may return anything.  The
  * work is counted first, so a long call of "rand", which cannot be
- * interrupted, is preceded by a poll once the countdown has run out. */
+ * interrupted, is preceded by a poll once the countdown has run out; a
+ * batch of POLL_PERIOD numbers or more is followed by one too. */
 void fetchUniforms(UniformBatch *b, int32_t K);
 
 /* Releases the batch's arrays. */

@@ -24,7 +24,7 @@ struct Case {
   const char *name;
   int nlhs;
   std::function<std::vector<Array>()> make;
-  Message message;
+  std::string message;  // as shown() shows it
 };
 
 Array s(const char *text) { return host::string(text); }
@@ -38,21 +38,23 @@ std::vector<Array> call(A &&...options) {
 
 const std::vector<Case> &cases() {
   static const std::vector<Case> list = {
-      {"three outputs", 3, [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5)); }, kCorrOutputs},
-      {"no argument", 1, [] { return args(); }, kCorrInputs},
-      {"N and a rate", 1, [] { return args(x(3), x(20)); }, kCorrInputs},
+      {"three outputs", 3, [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5)); }, shown(kCorrOutputs)},
+      {"no argument", 1, [] { return args(); }, shown(kCorrInputs)},
+      {"N and a rate", 1, [] { return args(x(3), x(20)); }, shown(kCorrInputs)},
       {"N = 0", 1, [] { return args(x(0), x(20), x(1), s("Model"), s("mip"), s("Correlation"), x(0.5)); },
-       kTrainCount},
-      {"N = 2.5", 1, [] { return args(x(2.5), x(20), x(1)); }, kTrainCount},
-      {"N = NaN", 1, [] { return args(x(kNaN), x(20), x(1)); }, kTrainCount},
-      {"N = 2^31", 1, [] { return args(x(2147483648.0), x(20), x(1)); }, kTrainCount},
-      {"N a row", 1, [] { return args(host::row({2, 3}), x(20), x(1)); }, kTrainCount},
-      {"N complex", 1, [] { return args(host::complexRow({3}, {1}), x(20), x(1)); }, kTrainCount},
-      {"N as text", 1, [] { return args(s("3"), x(20), x(1)); }, kTrainCount},
-      {"no model", 1, [] { return call(); }, kNoModel},
-      {"no model, a correlation", 1, [] { return call(s("Correlation"), x(0.5)); }, kNoModel},
-      {"unknown option", 1, [] { return call(s("Model"), s("mip"), s("Correlations"), x(0.5)); }, kUnknownOption},
-      {"option name not text", 1, [] { return call(x(1), x(2)); }, kUnknownOption},
+       shown(kTrainCount)},
+      {"N = 2.5", 1, [] { return args(x(2.5), x(20), x(1)); }, shown(kTrainCount)},
+      {"N = NaN", 1, [] { return args(x(kNaN), x(20), x(1)); }, shown(kTrainCount)},
+      {"N = 2^31", 1, [] { return args(x(2147483648.0), x(20), x(1)); }, shown(kTrainCount)},
+      {"N a row", 1, [] { return args(host::row({2, 3}), x(20), x(1)); }, shown(kTrainCount)},
+      {"N complex", 1, [] { return args(host::complexRow({3}, {1}), x(20), x(1)); }, shown(kTrainCount)},
+      {"N as text", 1, [] { return args(s("3"), x(20), x(1)); }, shown(kTrainCount)},
+      {"no model", 1, [] { return call(); }, shown(kNoModel)},
+      {"no model, a correlation", 1, [] { return call(s("Correlation"), x(0.5)); }, shown(kNoModel)},
+      {"unknown option", 1, [] { return call(s("Model"), s("mip"), s("Correlations"), x(0.5)); },
+       correlatedUnknownOption("Correlations")},
+      {"option name not text", 1, [] { return call(x(1), x(2)); },
+       correlatedOption("badOptionName", "Argument 4 must be an option name.")},
       {"option name with a NUL", 1,
        [] {
          Array name(mxCreateNumericMatrix(1, 6, mxCHAR_CLASS, mxREAL));
@@ -61,92 +63,97 @@ const std::vector<Case> &cases() {
          for (int i = 0; i < 6; ++i) c[i] = static_cast<mxChar>(text[i]);
          return call(std::move(name), s("mip"));
        },
-       kUnknownOption},
-      {"option without value", 1, [] { return call(s("Model"), s("mip"), s("Correlation")); }, kOptionValue},
+       correlatedUnknownOption("...")},
+      {"option without value", 1, [] { return call(s("Model"), s("mip"), s("Correlation")); },
+       correlatedOption("optionWithoutValue", "The option 'Correlation' has no value.")},
+      {"option in the place of T", 1, [] { return args(x(3), x(20), s("model"), s("mip")); },
+       correlatedOption("misplacedOption", "The option 'Model' must come after N, the rate and T or dt.")},
+      {"option in the place of the rate", 1, [] { return args(x(3), s("Jitter"), x(1)); },
+       correlatedOption("misplacedOption", "The option 'Jitter' must come after N, the rate and T or dt.")},
       {"option given twice", 1,
        [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("correlation"), x(0.2)); },
-       kRepeatedOption},
-      {"unknown model", 1, [] { return call(s("Model"), s("poisson"), s("Correlation"), x(0.5)); }, kModel},
-      {"model a number", 1, [] { return call(s("Model"), x(1)); }, kModel},
-      {"model empty", 1, [] { return call(s("Model"), s("")); }, kModel},
-      {"correlation 1.5", 1, [] { return call(s("Model"), s("sip"), s("Correlation"), x(1.5)); }, kCorrelation},
-      {"correlation -0.1", 1, [] { return call(s("Model"), s("sip"), s("Correlation"), x(-0.1)); }, kCorrelation},
-      {"correlation NaN", 1, [] { return call(s("Model"), s("sip"), s("Correlation"), x(kNaN)); }, kCorrelation},
+       correlatedOption("repeatedOption", "The option 'Correlation' is given twice.")},
+      {"unknown model", 1, [] { return call(s("Model"), s("poisson"), s("Correlation"), x(0.5)); }, shown(kModel)},
+      {"model a number", 1, [] { return call(s("Model"), x(1)); }, shown(kModel)},
+      {"model empty", 1, [] { return call(s("Model"), s("")); }, shown(kModel)},
+      {"correlation 1.5", 1, [] { return call(s("Model"), s("sip"), s("Correlation"), x(1.5)); }, shown(kCorrelation)},
+      {"correlation -0.1", 1, [] { return call(s("Model"), s("sip"), s("Correlation"), x(-0.1)); }, shown(kCorrelation)},
+      {"correlation NaN", 1, [] { return call(s("Model"), s("sip"), s("Correlation"), x(kNaN)); }, shown(kCorrelation)},
       {"correlation a row", 1,
-       [] { return call(s("Model"), s("sip"), s("Correlation"), host::row({0.1, 0.2})); }, kCorrelation},
-      {"mip correlation 0", 1, [] { return call(s("Model"), s("mip"), s("Correlation"), x(0)); }, kCorrelation},
+       [] { return call(s("Model"), s("sip"), s("Correlation"), host::row({0.1, 0.2})); }, shown(kCorrelation)},
+      {"mip correlation 0", 1, [] { return call(s("Model"), s("mip"), s("Correlation"), x(0)); }, shown(kCorrelation)},
       {"jitter -1", 1, [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Jitter"), x(-1)); },
-       kJitter},
+       shown(kJitter)},
       {"jitter Inf", 1,
-       [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Jitter"), x(kInf)); }, kJitter},
+       [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Jitter"), x(kInf)); }, shown(kJitter)},
       {"jitter NaN", 1,
-       [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Jitter"), x(kNaN)); }, kJitter},
+       [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Jitter"), x(kNaN)); }, shown(kJitter)},
       {"jitter text", 1,
-       [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Jitter"), s("0.1")); }, kJitter},
+       [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Jitter"), s("0.1")); }, shown(kJitter)},
       {"seed -1", 1, [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Seeds"), x(-1)); },
-       kSeed},
+       shown(kSeed)},
       {"seed 2^32", 1,
-       [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Seeds"), x(4294967296.0)); }, kSeed},
+       [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Seeds"), x(4294967296.0)); }, shown(kSeed)},
       {"seed 1.5", 1, [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Seeds"), x(1.5)); },
-       kSeed},
+       shown(kSeed)},
       {"two seeds", 1,
-       [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Seeds"), host::row({1, 2})); }, kSeed},
-      {"mip without correlation", 1, [] { return call(s("Model"), s("mip")); }, kMissingParameter},
+       [] { return call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Seeds"), host::row({1, 2})); }, shown(kSeed)},
+      {"mip without correlation", 1, [] { return call(s("Model"), s("mip")); }, shown(kMissingParameter)},
       {"cpp without amplitude", 1, [] { return call(s("Model"), s("cpp"), s("Jitter"), x(0.1)); },
-       kMissingParameter},
+       shown(kMissingParameter)},
       {"cpp with a correlation", 1,
        [] { return call(s("Model"), s("cpp"), s("Correlation"), x(0.5), s("Amplitude"), host::row({1, 0, 0})); },
-       kNotForModel},
+       shown(kNotForModel)},
       {"sip with an amplitude", 1,
        [] { return call(s("Model"), s("sip"), s("Correlation"), x(0.5), s("Amplitude"), host::row({1, 0, 0})); },
-       kNotForModel},
+       shown(kNotForModel)},
       {"amplitude of the wrong length", 1,
-       [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::row({0.5, 0.5})); }, kAmplitude},
+       [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::row({0.5, 0.5})); }, shown(kAmplitude)},
       {"amplitude summing to 0.9", 1,
-       [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::row({0.5, 0.3, 0.1})); }, kAmplitude},
+       [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::row({0.5, 0.3, 0.1})); }, shown(kAmplitude)},
       {"amplitude with a negative", 1,
-       [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::row({1.2, -0.2, 0})); }, kAmplitude},
+       [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::row({1.2, -0.2, 0})); }, shown(kAmplitude)},
       {"amplitude with NaN", 1,
-       [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::row({kNaN, 0.5, 0.5})); }, kAmplitude},
+       [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::row({kNaN, 0.5, 0.5})); }, shown(kAmplitude)},
       {"amplitude a matrix", 1,
        [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::matrix(3, 3, std::vector<double>(9, 1.0 / 9))); },
-       kAmplitude},
-      {"amplitude as text", 1, [] { return call(s("Model"), s("cpp"), s("Amplitude"), s("abc")); }, kAmplitude},
+       shown(kAmplitude)},
+      {"amplitude as text", 1, [] { return call(s("Model"), s("cpp"), s("Amplitude"), s("abc")); }, shown(kAmplitude)},
       {"cpp with a rate per train", 1,
        [] {
          return args(x(3), host::matrix(2, 3, std::vector<double>(6, 10.0)), x(0.1), s("Model"), s("cpp"),
                      s("Amplitude"), host::row({1, 0, 0}));
        },
-       kRatePerTrain},
+       shown(kRatePerTrain)},
       {"rate matrix of two columns for three trains", 1,
        [] {
          return args(x(3), host::matrix(4, 2, std::vector<double>(8, 10.0)), x(0.1), s("Model"), s("mip"),
                      s("Correlation"), x(0.5));
        },
-       kTrainColumns},
+       shown(kTrainColumns)},
       // tickgen's checks, with its messages.
-      {"T = 0", 1, [] { return args(x(3), x(20), x(0), s("Model"), s("mip"), s("Correlation"), x(0.5)); }, kTime},
+      {"T = 0", 1, [] { return args(x(3), x(20), x(0), s("Model"), s("mip"), s("Correlation"), x(0.5)); }, shown(kTime)},
       {"T infinite", 1,
-       [] { return args(x(3), x(20), x(kInf), s("Model"), s("mip"), s("Correlation"), x(0.5)); }, kTimeFinite},
+       [] { return args(x(3), x(20), x(kInf), s("Model"), s("mip"), s("Correlation"), x(0.5)); }, shown(kTimeFinite)},
       {"rate as text", 1,
-       [] { return args(x(3), s("ab"), x(1), s("Model"), s("mip"), s("Correlation"), x(0.5)); }, kFirst},
+       [] { return args(x(3), s("ab"), x(1), s("Model"), s("mip"), s("Correlation"), x(0.5)); }, shown(kFirst)},
       {"NaN sample", 1,
        [] {
          return args(x(3), host::row({1, kNaN}), x(0.1), s("Model"), s("sip"), s("Correlation"), x(0.5));
        },
-       kRateFinite},
+       shown(kRateFinite)},
       {"dt = -1", 1,
        [] { return args(x(3), host::row({1, 2}), x(-1), s("Model"), s("sip"), s("Correlation"), x(0.5)); },
-       kPeriod},
+       shown(kPeriod)},
       {"mother expects too many events", 1,
-       [] { return args(x(3), x(1e9), x(1), s("Model"), s("mip"), s("Correlation"), x(0.25)); }, kTooLarge},
+       [] { return args(x(3), x(1e9), x(1), s("Model"), s("mip"), s("Correlation"), x(0.25)); }, shown(kTooLarge)},
       {"a private train expects too many events", 1,
-       [] { return args(x(3), x(3e9), x(1), s("Model"), s("sip"), s("Correlation"), x(0.2)); }, kTooLarge},
+       [] { return args(x(3), x(3e9), x(1), s("Model"), s("sip"), s("Correlation"), x(0.2)); }, shown(kTooLarge)},
       {"cpp mother expects too many events", 1,
        [] {
          return args(x(3), x(1e9), x(1), s("Model"), s("cpp"), s("Amplitude"), host::row({1, 0, 0}));
        },
-       kTooLarge},
+       shown(kTooLarge)},
   };
   return list;
 }
@@ -161,7 +168,7 @@ TEST_P(CorrelatedErrors, EndWithTheirMessageDrawingNothing) {
   const host::CallResult r = support::run(support::module("tickgen_correlated"), session, c.make(), c.nlhs);
   ASSERT_FALSE(r.ok);
   EXPECT_EQ(r.source, host::ErrorSource::Module);
-  EXPECT_EQ(support::errorOf(r), shown(c.message));
+  EXPECT_EQ(support::errorOf(r), c.message);
   EXPECT_TRUE(r.randSizes.empty()) << "drew numbers before failing";
   EXPECT_EQ(support::nextNumbers(session, 3), support::nextNumbers(untouched, 3));
 }

@@ -5,15 +5,36 @@
 #include <limits>
 #include <map>
 
+// The folder, beside the program, of the modules the tests load: the
+// modules of the separate complex API lie beside it, those of the
+// interleaved one in interleaved/ (TICKGEN_MODULE_FOLDER "interleaved").
+#ifndef TICKGEN_MODULE_FOLDER
+#define TICKGEN_MODULE_FOLDER ""
+#endif
+
 namespace support {
 
+namespace {
+
+std::string moduleFile(const std::string &file) {
+  const std::string folder = TICKGEN_MODULE_FOLDER;
+#if defined(_WIN32)
+  const char *separator = "\\";
+#else
+  const char *separator = "/";
+#endif
+  return folder.empty() ? file : folder + separator + file;
+}
+
+}  // namespace
+
 host::MexEntry tickgen() {
-  static host::Module module = host::Module::besideProgram(TICKGEN_MODULE_FILE);
+  static host::Module module = host::Module::besideProgram(moduleFile(TICKGEN_MODULE_FILE));
   return module.entry();
 }
 
 host::MexEntry tickgenTrials() {
-  static host::Module module = host::Module::besideProgram(TICKGEN_TRIALS_MODULE_FILE);
+  static host::Module module = host::Module::besideProgram(moduleFile(TICKGEN_TRIALS_MODULE_FILE));
   return module.entry();
 }
 
@@ -21,7 +42,7 @@ host::MexEntry module(const std::string &name) {
   static std::map<std::string, host::Module> opened;
   auto found = opened.find(name);
   if (found == opened.end())
-    found = opened.emplace(name, host::Module::besideProgram(name + TICKGEN_MODULE_SUFFIX)).first;
+    found = opened.emplace(name, host::Module::besideProgram(moduleFile(name + TICKGEN_MODULE_SUFFIX))).first;
   return found->second.entry();
 }
 

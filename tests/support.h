@@ -68,11 +68,6 @@ inline constexpr Message kCorrInputs{"tickgen_correlated:argumentCount",
                                      "Requires at least three input arguments."};
 inline constexpr Message kTrainCount{"tickgen_correlated:badTrainCount",
                                      "The number of trains must be an integer scalar from 1 to 2^31 - 1."};
-inline constexpr Message kUnknownOption{"tickgen_correlated:unknownOption",
-                                        "The options are 'Model', 'Correlation', 'Amplitude', 'Jitter' and 'Seeds'."};
-inline constexpr Message kOptionValue{"tickgen_correlated:optionWithoutValue",
-                                      "Each option name must be followed by its value."};
-inline constexpr Message kRepeatedOption{"tickgen_correlated:repeatedOption", "Each option may be given once."};
 inline constexpr Message kModel{"tickgen_correlated:badModel", "The model must be 'mip', 'sip' or 'cpp'."};
 inline constexpr Message kCorrelation{
     "tickgen_correlated:badCorrelation",
@@ -96,6 +91,49 @@ inline constexpr Message kTrainColumns{"tickgen_correlated:rateColumns",
 inline constexpr Message kCorrBadRng{
     "tickgen_correlated:badRngResult",
     "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
+// Its option reader's messages, as shown() shows them.
+inline std::string correlatedOption(const char *cause, const std::string &text) {
+  return "[tickgen_correlated:" + std::string(cause) + "] " + text;
+}
+inline std::string correlatedUnknownOption(const std::string &given) {
+  return correlatedOption("unknownOption", "Unknown option '" + given +
+                                               "': the options are 'Model', 'Correlation', 'Amplitude', 'Jitter' and "
+                                               "'Seeds'.");
+}
+inline constexpr Message kBadRngGuard{
+    "tickgen_trials:badRngGuard",
+    "The function tickgen_rng_guard must return an onCleanup object that puts the saved generator state back."};
+inline constexpr Message kNoRngGuard{
+    "tickgen_trials:noRngGuard", "Seeded trials need the function tickgen_rng_guard on the path, beside tickgen_trials."};
+inline constexpr Message kBadPerTrial{"tickgen_trials:badPerTrial",
+                                      "The value of the option 'PerTrial' must be true or false."};
+inline constexpr Message kPerTrialRates{"tickgen_trials:perTrialRates",
+                                        "With 'PerTrial', the rate must be a vector of one rate for each trial."};
+inline constexpr Message kAmbiguousRate{
+    "tickgen_trials:ambiguousRate",
+    "The rate holds one sample per trial and is read as one rate sampled every dt for every trial; give "
+    "'PerTrial', true for one constant rate per trial, or name the method."};
+// The option reader's messages name the option (or the text given in its
+// place, or the argument's number): one identifier each, the text built
+// from its parts.
+inline std::string optionMessage(const char *cause, const std::string &text) {
+  return "[tickgen_trials:" + std::string(cause) + "] " + text;
+}
+inline std::string unknownOption(const std::string &given) {
+  return optionMessage("unknownOption", "Unknown option '" + given + "': the options are 'Seeds' and 'PerTrial'.");
+}
+inline std::string repeatedOption(const std::string &name) {
+  return optionMessage("repeatedOption", "The option '" + name + "' is given twice.");
+}
+inline std::string optionWithoutValue(const std::string &name) {
+  return optionMessage("optionWithoutValue", "The option '" + name + "' has no value.");
+}
+inline std::string misplacedOption(const std::string &name) {
+  return optionMessage("misplacedOption", "The option '" + name + "' must come after tickgen's arguments.");
+}
+inline std::string badOptionName(int argument) {
+  return optionMessage("badOptionName", "Argument " + std::to_string(argument) + " must be an option name.");
+}
 
 // "[identifier] text", so that one comparison checks both and shows both.
 inline std::string shown(const Message &m) { return "[" + std::string(m.identifier) + "] " + m.text; }

@@ -35,6 +35,18 @@ struct Case {
 Array seeds(std::vector<double> s) { return host::row(s); }
 Array name(const char *n) { return host::string(n); }
 Array K(double k) { return host::scalar(k); }
+// A character row that may hold NULs, which host::string cannot.
+Array chars(const std::u16string &text) {
+  Array a(mxCreateNumericMatrix(1, text.size(), mxCHAR_CLASS, mxREAL));
+  auto *c = static_cast<mxChar *>(mxGetData(a.get()));
+  for (std::size_t i = 0; i < text.size(); ++i) c[i] = text[i];
+  return a;
+}
+mxArray *singleScalar(float v) {
+  mxArray *a = mxCreateNumericMatrix(1, 1, mxSINGLE_CLASS, mxREAL);
+  *static_cast<float *>(mxGetData(a)) = v;
+  return a;
+}
 
 const std::vector<Case> &cases() {
   static const std::vector<Case> list = {
@@ -53,7 +65,11 @@ const std::vector<Case> &cases() {
          return args(host::row({1, 2}), host::scalar(5), host::scalar(1));
        },
        kTrials},
-      {"K int32", 1, [] { return args(host::int32Row({3}), host::scalar(5), host::scalar(1)); }, kTrials},
+      {"K int32 -1", 1, [] { return args(host::int32Row({-1}), host::scalar(5), host::scalar(1)); }, kTrials},
+      {"K single 1.5", 1,
+       [] { return args(Array(singleScalar(1.5f)), host::scalar(5), host::scalar(1)); }, kTrials},
+      {"K logical", 1, [] { return args(Array(mxCreateLogicalMatrix(1, 1)), host::scalar(5), host::scalar(1)); },
+       kTrials},
       {"K complex", 1, [] { return args(host::complexRow({3}, {1}), host::scalar(5), host::scalar(1)); },
        kTrials},
       {"K char", 1, [] { return args(name("3"), host::scalar(5), host::scalar(1)); }, kTrials},
@@ -83,9 +99,14 @@ const std::vector<Case> &cases() {
        [] { return args(K(1), host::scalar(5), host::scalar(1), name("Seeds"), seeds({0.5})); }, kSeeds},
       {"seed NaN", 1,
        [] { return args(K(1), host::scalar(5), host::scalar(1), name("Seeds"), seeds({kNaN})); }, kSeeds},
-      {"int32 seeds", 1,
+      {"int32 seed -1", 1,
        [] {
-         return args(K(2), host::scalar(5), host::scalar(1), name("Seeds"), host::int32Row({1, 2}));
+         return args(K(2), host::scalar(5), host::scalar(1), name("Seeds"), host::int32Row({1, -1}));
+       },
+       kSeeds},
+      {"logical seeds", 1,
+       [] {
+         return args(K(1), host::scalar(5), host::scalar(1), name("Seeds"), Array(mxCreateLogicalMatrix(1, 1)));
        },
        kSeeds},
       {"complex seeds", 1,
@@ -120,23 +141,7 @@ const std::vector<Case> &cases() {
          return args(K(2), host::sparse(2, 2, {{0, 0}}, 1), host::scalar(0.1));
        },
        kFirst},
-      // The option is recognised only as the last pair of at least five.
-      {"'Seed' is no option", 1,
-       [] {
-         return args(K(2), host::scalar(5), host::scalar(1), name("Seed"), seeds({1, 2}));
-       },
-       kNargs},
-      {"'Seeds' as the third argument", 1,
-       [] {
-         return args(K(2), host::row({5, 6}), name("Seeds"), seeds({1, 2}));
-       },
-       kThird},
-      {"'Seeds' with one further argument", 1,
-       [] {
-         return args(K(2), host::row({5, 6}), host::scalar(0.1), name("Seeds"), seeds({1, 2}),
-                     name("approx"));
-       },
-       kNargs},
+      // Text after the method is an option: extra numbers are tickgen's.
       {"a method and seeds: five arguments after K", 1,
        [] {
          return args(K(1), host::row({5, 6}), host::scalar(0.1), name("approx"), host::scalar(1),
@@ -162,6 +167,68 @@ TEST(TrialsErrors, EachMalformedCallEndsWithItsMessageAndDrawsNothing) {
     EXPECT_EQ(support::errorOf(r), shown(c.message));
     EXPECT_TRUE(r.randSizes.empty());
     EXPECT_EQ(r.calls(host::Fallible::CallFunction), 0) << "called the host";
+  }
+}
+
+// Malformed options: each names the option, or the text or argument
+// given in its place, with its own identifier, before anything is drawn.
+struct OptionCase {
+  const char *name;
+  std::function<std::vector<Array>()> make;
+  std::string message;
+};
+
+TEST(TrialsErrors, EachMalformedOptionIsNamedInItsOwnMessage) {
+  using support::messages::badOptionName;
+  using support::messages::misplacedOption;
+  using support::messages::optionWithoutValue;
+  using support::messages::repeatedOption;
+  using support::messages::unknownOption;
+  const OptionCase list[] = {
+      {"'Seed' for 'Seeds'", [] { return args(K(3), host::scalar(20), host::scalar(1), name("Seed"), seeds({1, 2, 3})); },
+       unknownOption("Seed")},
+      {"'seedss'", [] { return args(K(1), host::row({1, 2}), host::scalar(0.1), name("approx"), name("seedss"), seeds({1})); },
+       unknownOption("seedss")},
+      {"an unknown name after the method", [] { return args(K(1), host::row({1, 2}), host::scalar(0.1), name("approx"), name("Colour"), seeds({1})); },
+       unknownOption("Colour")},
+      {"a NUL in the name", [] { return args(K(1), host::scalar(20), host::scalar(1), name("Seeds"), seeds({1}), chars(std::u16string(u"Se\0ds", 5)), seeds({1})); },
+       unknownOption("...")},
+      {"'Seeds' before the method",
+       [] { return args(K(3), host::row({1, 2}), host::scalar(0.1), name("Seeds"), seeds({1, 2, 3}), name("transform")); },
+       misplacedOption("Seeds")},
+      {"'Seeds' in the place of T", [] { return args(K(3), host::scalar(20), name("Seeds"), seeds({1, 2, 3})); },
+       misplacedOption("Seeds")},
+      {"'Seeds' with no value", [] { return args(K(3), host::scalar(20), host::scalar(1), name("Seeds")); },
+       optionWithoutValue("Seeds")},
+      {"'Seeds' with no value after the method", [] { return args(K(3), host::row({1, 2}), host::scalar(0.1), name("approx"), name("SEEDS")); },
+       optionWithoutValue("Seeds")},
+      {"'PerTrial' with no value", [] { return args(K(3), host::row({1, 2, 3}), host::scalar(1), name("pertrial")); },
+       optionWithoutValue("PerTrial")},
+      {"'Seeds' twice",
+       [] { return args(K(1), host::scalar(20), host::scalar(1), name("Seeds"), seeds({1}), name("seeds"), seeds({2})); },
+       repeatedOption("Seeds")},
+      {"a number where a name should be",
+       [] { return args(K(1), host::scalar(20), host::scalar(1), name("Seeds"), seeds({1}), host::scalar(5)); },
+       badOptionName(6)},
+      {"a 1x2 string object as a name",
+       [] { return args(K(1), host::scalar(20), host::scalar(1), name("Seeds"), seeds({1}), host::stringArray(1, 2, {u"a", u"b"}), seeds({1})); },
+       unknownOption("...")},
+      {"a string object 'Seed'",
+       [] { return args(K(1), host::scalar(20), host::scalar(1), host::stringObject("Seed"), seeds({1})); },
+       unknownOption("Seed")},
+      // The options are read before their values are checked.
+      {"bad seeds, then an unknown option",
+       [] { return args(K(1), host::scalar(20), host::scalar(1), name("Seeds"), seeds({-1}), name("Seed"), seeds({1})); },
+       unknownOption("Seed")},
+  };
+  for (const OptionCase &c : list) {
+    SCOPED_TRACE(c.name);
+    host::Session s(1);
+    host::CallResult r = support::run(support::tickgenTrials(), s, c.make());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.source, host::ErrorSource::Module);
+    EXPECT_EQ(support::errorOf(r), c.message);
+    EXPECT_TRUE(r.randSizes.empty());
   }
 }
 
@@ -224,6 +291,12 @@ TEST(TrialsErrors, AcceptsEveryFormOfItsOwnArguments) {
       },
       [] {
         return args(K(4), host::column({1, 2, 3}), host::scalar(0.1));
+      },
+      // Any real numeric class for K and the seeds, and "Seeds" as a string object.
+      [] { return args(host::int32Row({3}), host::scalar(5), host::scalar(1)); },
+      [] { return args(Array(singleScalar(2.0f)), host::scalar(5), host::scalar(1)); },
+      [] {
+        return args(K(2), host::scalar(5), host::scalar(1), host::stringObject("Seeds"), host::int32Row({1, 2}));
       },
       [] { return args(K(0), host::scalar(5), host::scalar(1), name("Seeds"), host::matrix(0, 0, {})); },
       // One sparse double is a scalar, for K as for T.

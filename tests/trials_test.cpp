@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -290,8 +291,12 @@ TEST(Trials, SeededTrialsAreTheSeededCallsAndTheCallersStreamComesBack) {
       host::CallResult r = support::run(support::tickgenTrials(), s, e.trialsArgs(std::move(extra)), nlhs);
       ASSERT_TRUE(r.ok) << r.error;
       if (nlhs == 1) EXPECT_EQ(support::trains(r.outputs[0].get()), loop.trains);
-      // Each trial asks for its own batches, exactly as the seeded call does.
-      EXPECT_EQ(r.randSizes, loop.requests);
+      // Two numbers check the guard (both put back); then each trial asks
+      // for its own batches, exactly as the seeded call does.
+      Sizes expected;
+      if (!loop.requests.empty()) expected = {{1, 1}, {1, 1}};
+      expected.insert(expected.end(), loop.requests.begin(), loop.requests.end());
+      EXPECT_EQ(r.randSizes, expected);
       EXPECT_EQ(support::nextNumbers(s, 8), callers) << "the caller's stream was not put back";
     }
   }
@@ -498,6 +503,151 @@ TEST(TrialsPoll, AnInterruptAtAPollEndsTheEnsembleAndLeavesNothing) {
         EXPECT_EQ(support::nextNumbers(s, 8), support::nextNumbers(callers, 8));
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One constant rate per trial ('PerTrial', true): trial k is exactly
+// tickgen(r(k), T), for a row or a column of rates, seeded or not; large
+// trials (whose trains are the store's own block, not a copy) after small
+// ones too, where the pool's batch straddles two requests and is fetched
+// in requests no larger than the pool's bound.
+TEST(Trials, PerTrialRatesAreTheLoopOfConstantRates) {
+  const std::vector<double> rates = {20, 3e6, 0, 150000, 5};
+  const std::size_t K = rates.size();
+  for (bool column : {false, true}) {
+    for (bool withSeeds : {false, true}) {
+      SCOPED_TRACE(std::string(column ? "column" : "row") + (withSeeds ? ", seeded" : ""));
+      const std::vector<double> seeds = {4, 1, 4294967295.0, 0, 9};
+      host::Session loop(5);
+      Trains expected;
+      for (std::size_t k = 0; k < K; ++k) {
+        if (withSeeds) loop.seed(uint64_t(seeds[k]));
+        host::CallResult one = support::run(loop, args(host::scalar(rates[k]), host::scalar(1)));
+        ASSERT_TRUE(one.ok) << one.error;
+        expected.push_back(support::times(one));
+      }
+      for (int nlhs : {1, 2}) {
+        host::Session s(5);
+        std::vector<host::Array> a = args(host::scalar(double(K)), column ? host::column(rates) : host::row(rates),
+                                          host::scalar(1), host::string("PerTrial"), host::scalar(1));
+        if (withSeeds) {
+          a.push_back(host::string("Seeds"));
+          a.push_back(host::row(seeds));
+        }
+        host::CallResult r = support::run(support::tickgenTrials(), s, std::move(a), nlhs);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_TRUE(r.warnings.empty());
+        if (nlhs == 1) EXPECT_EQ(support::trains(r.outputs[0].get()), expected);
+        if (nlhs == 2) EXPECT_EQ(host::values(r.outputs[0].get()).size(), expected[1].size() + expected[3].size() +
+                                                                          expected[0].size() + expected[4].size());
+        for (const auto &size : r.randSizes) EXPECT_LE(size[1], withSeeds ? 3.1e6 : double(1 << 20));
+      }
+    }
+  }
+}
+
+// A vector rate of exactly K samples and no method keeps its reading (one
+// sampled rate, "approx", for every trial) and warns; a method, or
+// 'PerTrial', false, says which reading is meant and does not.
+TEST(Trials, ARateOfKSamplesWithoutAMethodWarns) {
+  using support::messages::kAmbiguousRate;
+  const std::vector<double> rate = {10, 20, 30};
+  auto call = [&](std::vector<host::Array> extra) {
+    std::vector<host::Array> a = args(host::scalar(3), host::row(rate), host::scalar(0.01));
+    for (host::Array &x : extra) a.push_back(std::move(x));
+    host::Session s(8);
+    return support::run(support::tickgenTrials(), s, std::move(a));
+  };
+  host::CallResult plain = call({});
+  ASSERT_TRUE(plain.ok) << plain.error;
+  EXPECT_EQ(support::warningsOf(plain), std::vector<std::string>{shown(kAmbiguousRate)});
+  for (int form = 0; form < 2; ++form) {
+    host::CallResult quiet = call(form == 0 ? args(host::string("approx"))
+                                            : args(host::string("PerTrial"), host::Array(mxCreateLogicalMatrix(1, 1))));
+    ASSERT_TRUE(quiet.ok) << quiet.error;
+    EXPECT_TRUE(quiet.warnings.empty());
+    EXPECT_EQ(support::trains(quiet.outputs[0].get()), support::trains(plain.outputs[0].get()));
+  }
+}
+
+// The seeding guard is checked before any trial: missing, not an onCleanup
+// object, or one that does not put the state back, each ends the call with
+// nothing simulated; the caller's stream is as it was.
+TEST(Trials, ABadSeedingGuardEndsTheCallBeforeAnyTrial) {
+  using namespace support::messages;
+  struct Case {
+    const char *name;
+    std::function<void(host::Session &)> setUp;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a guard that returns 7",
+       [](host::Session &s) {
+         s.define("tickgen_rng_guard", [](int, mxArray *plhs[], int, mxArray *[]) { plhs[0] = mxCreateDoubleScalar(7); });
+       },
+       shown(kBadRngGuard)},
+      {"a guard that returns nothing",
+       [](host::Session &s) { s.define("tickgen_rng_guard", [](int, mxArray *[], int, mxArray *[]) {}); },
+       shown(kBadRngGuard)},
+      {"an onCleanup guard of another state",
+       [](host::Session &s) {
+         const host::HostFunction guard = *s.find("tickgen_rng_guard"), rng = *s.find("rng");
+         s.define("tickgen_rng_guard", [guard, rng](int nlhs, mxArray *plhs[], int, mxArray *[]) {
+           // Leaves the stream as it was, and guards the state of seed 99.
+           mxArray *current = nullptr, *other = nullptr, *seed = mxCreateDoubleScalar(99);
+           rng(1, &current, 0, nullptr);
+           rng(0, nullptr, 1, &seed);
+           rng(1, &other, 0, nullptr);
+           rng(0, nullptr, 1, &current);
+           guard(nlhs, plhs, 1, &other);
+           mxDestroyArray(other);
+           mxDestroyArray(current);
+           mxDestroyArray(seed);
+         });
+       },
+       shown(kBadRngGuard)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host::Session s(12);
+    c.setUp(s);
+    host::CallResult r = support::run(support::tickgenTrials(), s, shortTrials(3, true));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(support::errorOf(r), c.message);
+    EXPECT_LE(r.randSizes.size(), 2u) << "a trial ran";
+    host::Session callers(12);
+    EXPECT_EQ(support::nextNumbers(s, 4), support::nextNumbers(callers, 4)) << "the caller's stream moved";
+  }
+  // Without the guard: refused before the state is saved or anything drawn.
+  host::Session s(12);
+  s.define("exist", [](int, mxArray *plhs[], int, mxArray *[]) { plhs[0] = mxCreateDoubleScalar(0); });
+  host::CallResult r = support::run(support::tickgenTrials(), s, shortTrials(3, true));
+  EXPECT_EQ(support::errorOf(r), shown(kNoRngGuard));
+  EXPECT_TRUE(r.randSizes.empty());
+  host::Session callers(12);
+  EXPECT_EQ(support::nextNumbers(s, 4), support::nextNumbers(callers, 4));
+}
+
+}  // namespace
+
+namespace {
+
+// The guard's check compares the numbers it draws bit for bit: a caller's
+// stream that begins with NaN (a rand of the user's own) is put back like
+// any other, and the seeded trials do not read it.
+TEST(Trials, TheGuardCheckTakesAnyNumberTheCallersStreamHolds) {
+  for (double first : {std::nan(""), 0.0, 1.0}) {
+    SCOPED_TRACE(first);
+    host::Session s;
+    s.script({first, 0.5, 0.25});
+    host::CallResult r = support::run(support::tickgenTrials(), s, shortTrials(2, true));
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::vector<double> next = support::nextNumbers(s, 1);
+    EXPECT_EQ(std::memcmp(&next[0], &first, sizeof first), 0) << "the caller's stream was not put back";
   }
 }
 

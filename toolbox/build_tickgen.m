@@ -1,4 +1,4 @@
-function build_tickgen(outdir)
+function build_tickgen(varargin)
 % Compile tickgen's modules from a checkout with the host's own mex command.
 %   BUILD_TICKGEN compiles each module from the sources in the gateway/ and
 %   generation/ folders beside this folder and writes it into this folder,
@@ -14,6 +14,12 @@ function build_tickgen(outdir)
 %   literal of its sources names them): tickgen_rng_guard.m, which
 %   tickgen_trials calls when given seeds.
 %
+%   BUILD_TICKGEN('-R2018a') and BUILD_TICKGEN(OUTDIR, '-R2018a') build the
+%   modules with the interleaved complex API (mxGetDoubles, mxSetDoubles),
+%   MATLAB's recommended API since R2018a; BUILD_TICKGEN('-R2017b') asks
+%   for the separate one (mxGetPr, mxSetPr), which is otherwise the host's
+%   default.  The option is passed to mex, and both give the same results.
+%
 %   Every .cpp file of gateway/ that defines mexFunction is a module named
 %   after its file (gateway/tickgen.cpp gives tickgen); the other .cpp files
 %   of gateway/ and every .cpp file of generation/ are linked into each
@@ -24,8 +30,18 @@ function build_tickgen(outdir)
 
 here = fileparts(mfilename('fullpath'));
 root = fileparts(here);
-if nargin < 1
-  outdir = here;
+outdir = here;
+api = {};
+for k = 1:numel(varargin)
+  arg = varargin{k};
+  if ischar(arg) && any(strcmp(arg, {'-R2018a', '-R2017b'}))
+    api = {arg};
+  elseif ischar(arg) && k == 1 && ~isempty(arg) && arg(1) ~= '-'
+    outdir = arg;
+  else
+    error('build_tickgen:badArgument', ...
+      'build_tickgen: the arguments are an output folder and ''-R2018a'' or ''-R2017b'', in that order.');
+  end
 end
 if ~exist(outdir, 'dir')
   mkdir(outdir);
@@ -68,7 +84,7 @@ for m = 1:numel(modules)
   else
     output = {'-outdir', scratch, '-output', name};
   end
-  mex(flags{:}, includes{:}, output{:}, modules{m}, shared{:});
+  mex(api{:}, flags{:}, includes{:}, output{:}, modules{m}, shared{:});
   file = [name '.' mexext];
   target = fullfile(outdir, file);
   % A loaded module is released before its file is replaced: writing over

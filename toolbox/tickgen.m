@@ -74,7 +74,10 @@ function varargout = tickgen(varargin)
 %   trial k the same whatever ran before it, seed it: RNG(k) before the
 %   call, or TICKGEN_TRIALS(K, ..., 'Seeds', 1:K).
 %
-%   A long call can be interrupted with Ctrl-C.
+%   A long call can be interrupted with Ctrl-C.  tickgen stops within a few
+%   hundredths of a second, but what the host is doing at that moment
+%   finishes first: making a batch of random numbers in RAND (about 1.6 s
+%   for 2e8 numbers), freeing the call's memory, or copying the result.
 %
 %   More.  Two pages come with tickgen: methods.md, the methods at their
 %   edges (bin times over very long windows and how to split such a window

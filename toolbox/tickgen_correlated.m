@@ -9,7 +9,8 @@ function varargout = tickgen_correlated(varargin)
 %   train i has no event.  A scalar RATE holds on (0, TEND), as in
 %   TICKGEN(RATE, TEND); samples every DT are read as TICKGEN's
 %   'transform' (negative samples as 0, times in (0, NS*DT] for NS samples).
-%   M is 'mip', 'sip' or 'cpp', in any case.
+%   M is 'mip', 'sip' or 'cpp', in any case.  Option names may be written
+%   in any case, as character arrays or MATLAB strings.
 %
 %   The models.  N trains, each of marginal rate RATE:
 %     'mip'  (multiple interaction) CC in (0, 1]: one mother Poisson train
@@ -127,13 +128,20 @@ function varargout = tickgen_correlated(varargin)
 %         Requires at least three input arguments.
 %     tickgen_correlated:badTrainCount
 %         The number of trains must be an integer scalar from 1 to 2^31 - 1.
-%     then the options, from left to right (names in any case):
+%     then the options' names, from left to right (in any case):
+%     tickgen_correlated:misplacedOption
+%         The option 'Model' must come after N, the rate and T or dt.
+%         (an option in the place of RATE or TEND)
+%     tickgen_correlated:badOptionName
+%         Argument 4 must be an option name.
+%         (a number or another array where a name should be)
 %     tickgen_correlated:unknownOption
-%         The options are 'Model', 'Correlation', 'Amplitude', 'Jitter' and 'Seeds'.
+%         Unknown option 'Modle': the options are 'Model', 'Correlation', 'Amplitude', 'Jitter' and 'Seeds'.
 %     tickgen_correlated:optionWithoutValue
-%         Each option name must be followed by its value.
+%         The option 'Jitter' has no value.
 %     tickgen_correlated:repeatedOption
-%         Each option may be given once.
+%         The option 'Jitter' is given twice.
+%     then their values, in this order:
 %     tickgen_correlated:badModel
 %         The model must be 'mip', 'sip' or 'cpp'.
 %     tickgen_correlated:badCorrelation
@@ -236,6 +244,7 @@ end
 %!error id=tickgen_correlated:badTrainCount tickgen_correlated(0, 20, 1, 'Model', 'mip', 'Correlation', 0.5)
 %!error id=tickgen_correlated:noModel tickgen_correlated(3, 20, 1)
 %!error id=tickgen_correlated:unknownOption tickgen_correlated(3, 20, 1, 'Modle', 'mip')
+%!error id=tickgen_correlated:misplacedOption tickgen_correlated(3, 20, 'Model', 'mip')
 %!error id=tickgen_correlated:badCorrelation tickgen_correlated(3, 20, 1, 'Model', 'mip', 'Correlation', 0)
 %!error id=tickgen_correlated:badAmplitude tickgen_correlated(3, 20, 1, 'Model', 'cpp', 'Amplitude', [1 1 1])
 %!error id=tickgen_correlated:badJitter tickgen_correlated(3, 20, 1, 'Model', 'sip', 'Correlation', 0.5, 'Jitter', -1)

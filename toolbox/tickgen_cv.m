@@ -1,5 +1,6 @@
 function [c, pooled] = tickgen_cv(varargin)
 % Irregularity of the intervals of each trial: CV, CV2 or LV.
+%
 %   [C, POOLED] = TICKGEN_CV(TIMES, TRIAL, 'Trials', K) takes K trials in
 %   flat form, as [TIMES, TRIAL] = TICKGEN_TRIALS(K, ...) returns them:
 %   TIMES holds the event times of all trials and TRIAL, of the same

@@ -1,5 +1,6 @@
 function [f, centres, mu, v] = tickgen_fano(varargin)
 % Fano factor of the counts across trials, per time window.
+%
 %   [F, CENTRES] = TICKGEN_FANO(TIMES, TRIAL, EDGES, 'Trials', K) and
 %   [F, CENTRES] = TICKGEN_FANO(TIMES, TRIAL, WIDTH, T, 'Trials', K) take K
 %   trials in flat form, as [TIMES, TRIAL] = TICKGEN_TRIALS(K, ...) returns

@@ -1,5 +1,6 @@
 function [d, kd] = tickgen_isi(varargin)
 % Intervals between successive events within each trial.
+%
 %   [D, KD] = TICKGEN_ISI(TIMES, TRIAL, 'Trials', K) takes K trials in flat
 %   form, as [TIMES, TRIAL] = TICKGEN_TRIALS(K, ...) returns them: TIMES
 %   holds the event times of all trials and TRIAL, of the same number of

@@ -1,5 +1,6 @@
 function [r, centres, se] = tickgen_rate(varargin)
 % Trial-averaged rate in events per unit of time, with its standard error.
+%
 %   [R, CENTRES, SE] = TICKGEN_RATE(TIMES, TRIAL, EDGES, 'Trials', K) and
 %   [R, CENTRES, SE] = TICKGEN_RATE(TIMES, TRIAL, WIDTH, T, 'Trials', K)
 %   take K trials in flat form, as [TIMES, TRIAL] = TICKGEN_TRIALS(K, ...)

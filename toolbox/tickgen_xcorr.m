@@ -1,5 +1,6 @@
 function [c, lags] = tickgen_xcorr(varargin)
 % Cross-correlogram of trains: the lags of all pairs of events, binned.
+%
 %   [C, LAGS] = TICKGEN_XCORR(TIMES, TRIAL, I, J, MAXLAG, WIDTH, 'Trials', K)
 %   takes K trains in flat form, as [TIMES, TRIAL] = TICKGEN_TRIALS(K, ...)
 %   returns them: TIMES holds the event times of all trains and TRIAL, of

@@ -136,7 +136,9 @@ class Session {
   //                        the stream of seed(seed)
   //   "tickgen_rng_guard"  tickgen_rng_guard(state) returns a guard array
   //                        whose destruction puts the state back, as an
-  //                        onCleanup object does
+  //                        onCleanup object does (its class is "onCleanup")
+  //   "exist"              exist(name[, 'file' or 'builtin']): 2 (5 for
+  //                        'builtin') for a function defined here, else 0
   // A stream that cannot be copied makes rng() end the call with the
   // host's error.
   void define(const std::string &name, HostFunction fn);

@@ -13,11 +13,27 @@
 #include <stdbool.h>
 #endif
 
+/* The complex API.  By default the separate one, that of the releases
+ * before R2018a: a complex array's real and imaginary parts are two
+ * blocks, read with mxGetPr and mxGetPi, and mxSetPr sets the real one.
+ * A module built with MX_HAS_INTERLEAVED_COMPLEX defined to 1, as MATLAB's
+ * mex -R2018a and mkoctfile --mex -R2018a define it, is given the
+ * interleaved API instead: mxGetDoubles and mxSetDoubles for a real double
+ * array, and none of mxGetPr, mxGetPi and mxSetPr, so that a call of the
+ * separate API in such a module fails to compile.  The libraries define
+ * both (TICKGEN_HOST_LIBRARY), and keep a complex array's parts in two
+ * blocks either way: the interleaved API here has no call that reads
+ * them. */
+#ifndef MX_HAS_INTERLEAVED_COMPLEX
+#define MX_HAS_INTERLEAVED_COMPLEX 0
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 typedef struct mxArray_tag mxArray;
+typedef double mxDouble;
 typedef size_t mwSize;
 typedef size_t mwIndex;
 typedef uint16_t mxChar;
@@ -81,9 +97,17 @@ bool mxIsEmpty(const mxArray *a);
 size_t mxGetM(const mxArray *a);
 size_t mxGetN(const mxArray *a);
 size_t mxGetNumberOfElements(const mxArray *a);
+/* 2: the stand-in's arrays are all m-by-n. */
+mwSize mxGetNumberOfDimensions(const mxArray *a);
 size_t mxGetElementSize(const mxArray *a);
+#if !MX_HAS_INTERLEAVED_COMPLEX || defined(TICKGEN_HOST_LIBRARY)
 double *mxGetPr(const mxArray *a);
 double *mxGetPi(const mxArray *a);
+#endif
+#if MX_HAS_INTERLEAVED_COMPLEX || defined(TICKGEN_HOST_LIBRARY)
+/* The elements of a real double array; NULL for any other array. */
+mxDouble *mxGetDoubles(const mxArray *a);
+#endif
 void *mxGetData(const mxArray *a);
 mwIndex *mxGetIr(const mxArray *a);
 mwIndex *mxGetJc(const mxArray *a);
@@ -97,7 +121,14 @@ double mxGetInf(void);
 /* Modification. */
 void mxSetM(mxArray *a, mwSize m);
 void mxSetN(mxArray *a, mwSize n);
+#if !MX_HAS_INTERLEAVED_COMPLEX || defined(TICKGEN_HOST_LIBRARY)
 void mxSetPr(mxArray *a, double *pr);
+#endif
+#if MX_HAS_INTERLEAVED_COMPLEX || defined(TICKGEN_HOST_LIBRARY)
+/* mxSetPr for a real double array: returns 1, or 0 for any other array,
+ * which it leaves as it is. */
+int mxSetDoubles(mxArray *a, mxDouble *data);
+#endif
 void mxSetCell(mxArray *a, mwIndex i, mxArray *value);
 
 #ifdef __cplusplus

@@ -59,7 +59,8 @@ const std::vector<std::u16string> *stringTexts(const mxArray *a);
 // object (`payload`), for the host's own functions; `onDestroy`, when set,
 // runs when the array is destroyed, by whoever destroys it.  Held by the
 // current call like any array the call obtains.
-mxArray *createHandle(mxClassID cls, std::shared_ptr<void> payload, std::function<void()> onDestroy);
+mxArray *createHandle(mxClassID cls, std::shared_ptr<void> payload, std::function<void()> onDestroy,
+                      const char *className = nullptr);
 // The object behind a handle array of class `cls`, or null.
 std::shared_ptr<void> handlePayload(const mxArray *a, mxClassID cls);
 

@@ -99,7 +99,22 @@ void hostRngGuard(Session &s, int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs
   std::shared_ptr<UniformStream> state = nrhs == 1 ? savedState(prhs[0]) : nullptr;
   if (!state) raise(ErrorSource::Host, "tickgen_rng_guard: the argument must be a state from rng.");
   if (nlhs >= 1)
-    plhs[0] = createHandle(mxUNKNOWN_CLASS, nullptr, [&s, state] { s.setStream(state->clone()); });
+    plhs[0] = createHandle(mxUNKNOWN_CLASS, nullptr, [&s, state] { s.setStream(state->clone()); }, "onCleanup");
+}
+
+// The host's "exist" for functions: exist(name) and exist(name, 'file')
+// are 2 when the session defines a function of that name, else 0;
+// exist(name, 'builtin') is 5 or 0 the same way.  The stand-in defines no
+// OCTAVE_VERSION, so a module takes it for MATLAB.
+void hostExist(Session &s, int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+  char name[64], type[16] = "file";
+  if (nlhs > 1 || nrhs < 1 || nrhs > 2 || !mxIsChar(prhs[0]) || mxGetString(prhs[0], name, sizeof name) != 0 ||
+      (nrhs == 2 && (!mxIsChar(prhs[1]) || mxGetString(prhs[1], type, sizeof type) != 0)))
+    raise(ErrorSource::Host, "exist: the stand-in takes a name and an optional type.");
+  const bool builtin = std::strcmp(type, "builtin") == 0;
+  if (!builtin && std::strcmp(type, "file") != 0) raise(ErrorSource::Host, "exist: the stand-in knows 'file' and 'builtin'.");
+  plhs[0] = createDouble(1, 1);
+  mxGetPr(plhs[0])[0] = s.find(name) ? (builtin ? 5 : 2) : 0;
 }
 
 // The host's "char" for the arrays the stand-in models: a string array
@@ -176,6 +191,9 @@ Session::Session(uint64_t seed) : stream_(seededStream(seed)) {
     hostRngGuard(*this, nlhs, plhs, nrhs, prhs);
   });
   define("char", hostChar);
+  define("exist", [this](int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+    hostExist(*this, nlhs, plhs, nrhs, prhs);
+  });
 }
 
 Session::~Session() = default;

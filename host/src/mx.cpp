@@ -114,8 +114,10 @@ std::size_t liveBlockCount() { return registry().size(); }
 
 mxArray *createDouble(std::size_t m, std::size_t n) { return newArray(mxDOUBLE_CLASS, m, n, false); }
 
-mxArray *createHandle(mxClassID cls, std::shared_ptr<void> payload, std::function<void()> onDestroy) {
+mxArray *createHandle(mxClassID cls, std::shared_ptr<void> payload, std::function<void()> onDestroy,
+                      const char *className) {
   mxArray *a = newArray(cls, 1, 1, false);
+  a->className = className;
   a->payload = std::move(payload);
   a->onDestroy = std::move(onDestroy);
   return a;
@@ -318,6 +320,7 @@ mxClassID mxGetClassID(const mxArray *a) { return a->cls; }
 
 const char *mxGetClassName(const mxArray *a) {
   if (a->stringObject) return "string";
+  if (a->className) return a->className;
   switch (a->cls) {
     case mxCELL_CLASS: return "cell";
     case mxSTRUCT_CLASS: return "struct";
@@ -351,6 +354,7 @@ bool mxIsEmpty(const mxArray *a) { return a->m == 0 || a->n == 0; }
 size_t mxGetM(const mxArray *a) { return a->m; }
 size_t mxGetN(const mxArray *a) { return a->n; }
 size_t mxGetNumberOfElements(const mxArray *a) { return a->m * a->n; }
+mwSize mxGetNumberOfDimensions(const mxArray *) { return 2; }
 size_t mxGetElementSize(const mxArray *a) { return host::elementSize(a->cls); }
 double *mxGetPr(const mxArray *a) {
   return a->cls == mxDOUBLE_CLASS ? static_cast<double *>(a->re) : nullptr;
@@ -452,6 +456,18 @@ void mxSetPr(mxArray *a, double *pr) {
   a->re = pr;
   host::CallRecord *call = host::currentCall();
   if (call && call->blocks.erase(pr)) a->adopted = true;
+}
+
+// The interleaved API's calls for a real double array: there they are
+// mxGetPr and mxSetPr.
+mxDouble *mxGetDoubles(const mxArray *a) {
+  return a->cls == mxDOUBLE_CLASS && !a->complex && !a->sparse ? static_cast<double *>(a->re) : nullptr;
+}
+
+int mxSetDoubles(mxArray *a, mxDouble *data) {
+  if (a->cls != mxDOUBLE_CLASS || a->complex || a->sparse) return 0;
+  mxSetPr(a, data);
+  return 1;
 }
 
 }  // extern "C"

@@ -34,6 +34,7 @@ struct mxArray_tag {
   // A host object behind a handle array (call.h), and what its destruction does.
   std::shared_ptr<void> payload;
   std::function<void()> onDestroy;
+  const char *className = nullptr;  // the class a host object reports, if not its cls's
 };
 
 namespace host {

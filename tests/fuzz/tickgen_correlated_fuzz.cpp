@@ -47,7 +47,7 @@ void check(bool ok, const std::string &what) {
   if (!ok) fail(what);
 }
 
-const Message kKnown[] = {kCorrOutputs, kCorrInputs, kTrainCount, kUnknownOption, kOptionValue, kRepeatedOption,
+const Message kKnown[] = {kCorrOutputs, kCorrInputs, kTrainCount,
                           kModel, kCorrelation, kJitter, kSeed, kNoModel, kNotForModel, kMissingParameter,
                           kAmplitude, kRatePerTrain, kTrainColumns, kCorrBadRng, kFirst, kTooManySamples,
                           kSecond, kTime, kTimeFinite, kPeriod, kPeriodFinite, kRateFinite, kTooLarge,
@@ -257,6 +257,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   } else if (r.source == host::ErrorSource::Module) {
     bool known = false;
     for (const Message &m : kKnown) known = known || support::errorOf(r) == shown(m);
+    // The option reader's messages name what was given: known by their identifiers.
+    for (const char *cause : {"unknownOption", "repeatedOption", "optionWithoutValue", "misplacedOption", "badOptionName"})
+      known = known || r.identifier == std::string("tickgen_correlated:") + cause;
     check(known, "an unknown message: " + support::errorOf(r));
     if (isArgumentError(r.identifier)) check(r.randSizes.empty(), "drew numbers before refusing its arguments");
   }

@@ -102,12 +102,19 @@ host::Array seedArgument(FuzzedDataProvider &in, std::size_t K) {
     s[in.ConsumeIntegralInRange<std::size_t>(0, n - 1)] =
         in.PickValueInArray<double>({-1.0, 0.5, 4294967296.0, std::numeric_limits<double>::quiet_NaN(),
                                      std::numeric_limits<double>::infinity()});
+  if (form == 4) {  // the natural class of seeds
+    host::Array a(mxCreateNumericMatrix(1, n, mxUINT32_CLASS, mxREAL));
+    for (std::size_t i = 0; i < n; ++i) static_cast<uint32_t *>(mxGetData(a.get()))[i] = uint32_t(s[i]);
+    return a;
+  }
+  if (form == 5) return host::Array(mxCreateLogicalMatrix(1, 1));  // 'PerTrial', false
   return in.ConsumeBool() ? host::row(s) : host::column(s);
 }
 
 host::Array optionName(FuzzedDataProvider &in) {
   return host::string(
-      in.PickValueInArray<const char *>({"Seeds", "seeds", "SEEDS", "sEeDs", "Seed", "Seedss", "approx"}));
+      in.PickValueInArray<const char *>({"Seeds", "seeds", "SEEDS", "sEeDs", "Seed", "Seedss", "approx", "PerTrial",
+                                         "pertrial", "Per", "Colour"}));
 }
 
 // ---- The model of tickgen_trials' own checks --------------------------------
@@ -116,7 +123,9 @@ struct Plan {
   std::string error;  // the own check that fails, if any, as shown() shows it
   std::size_t K = 0;
   std::vector<const mxArray *> rest;  // tickgen's arguments, the rate first
-  bool matrix = false;                // one rate column per trial
+  bool matrix = false;                // one rate column per trial (or, with perTrial, one rate each)
+  bool perTrial = false;              // 'PerTrial', true: trial k is tickgen(rate(k), ...)
+  bool warn = false;                  // a rate of K samples, no method, no 'PerTrial': the warning
   const mxArray *seeds = nullptr;
 };
 
@@ -124,39 +133,152 @@ bool realDoubleScalar(const mxArray *a) {
   return mxIsDouble(a) && !mxIsComplex(a) && mxGetNumberOfElements(a) == 1;
 }
 
-bool isOption(const mxArray *a) {
-  char text[8];
-  if (!mxIsChar(a) || mxGetNumberOfElements(a) != 5 || mxGetString(a, text, sizeof text) != 0) return false;
-  std::string t(text);
+bool realNumericScalar(const mxArray *a) {
+  return mxIsNumeric(a) && !mxIsComplex(a) && mxGetNumberOfElements(a) == 1;
+}
+
+// Element k of a real numeric array as a double.
+double numberAt(const mxArray *a, std::size_t k) {
+  const void *p = mxGetData(a);
+  switch (mxGetClassID(a)) {
+    case mxDOUBLE_CLASS: return static_cast<const double *>(p)[k];
+    case mxSINGLE_CLASS: return static_cast<const float *>(p)[k];
+    case mxINT8_CLASS: return static_cast<const int8_t *>(p)[k];
+    case mxUINT8_CLASS: return static_cast<const uint8_t *>(p)[k];
+    case mxINT16_CLASS: return static_cast<const int16_t *>(p)[k];
+    case mxUINT16_CLASS: return static_cast<const uint16_t *>(p)[k];
+    case mxINT32_CLASS: return static_cast<const int32_t *>(p)[k];
+    case mxUINT32_CLASS: return static_cast<const uint32_t *>(p)[k];
+    case mxINT64_CLASS: return double(static_cast<const int64_t *>(p)[k]);
+    case mxUINT64_CLASS: return double(static_cast<const uint64_t *>(p)[k]);
+    default: return -1;
+  }
+}
+
+bool isText(const mxArray *a) { return mxIsChar(a) || mxIsClass(a, "string"); }
+
+// The text of a char row of at most 31 characters without a NUL, or of a
+// 1x1 string object holding one, as the option reader reads it.
+bool optionText(const mxArray *a, std::string *text) {
+  host::Array converted;
+  if (mxIsClass(a, "string")) {
+    if (mxGetNumberOfElements(a) != 1) return false;
+    const std::u16string t = host::texts(a).front();
+    converted = host::Array(mxCreateNumericMatrix(1, t.size(), mxCHAR_CLASS, mxREAL));
+    auto *c = static_cast<mxChar *>(mxGetData(converted.get()));
+    for (std::size_t i = 0; i < t.size(); ++i) c[i] = t[i];
+    a = converted.get();
+  }
+  char buf[32];
+  if (!mxIsChar(a) || mxGetM(a) != 1 || mxGetN(a) > 31 || mxGetString(a, buf, sizeof buf) != 0) return false;
+  if (std::strlen(buf) != mxGetN(a)) return false;
+  *text = buf;
+  return true;
+}
+
+std::string lower(std::string t) {
   for (char &c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return t == "seeds";
+  return t;
+}
+
+const char *const kOptionNames[] = {"Seeds", "PerTrial"};
+
+// The documented name of the option `text` names, in any case, or "".
+std::string optionNamed(const std::string &text) {
+  for (const char *n : kOptionNames)
+    if (lower(text) == lower(n)) return n;
+  return "";
+}
+
+bool nearAnOption(const mxArray *a) {
+  std::string t;
+  if (!optionText(a, &t)) return false;
+  for (const char *n : kOptionNames) {
+    const std::string o = lower(n), l = lower(t);
+    const std::size_t shorter = std::min(o.size(), l.size());
+    if (l == o || (shorter >= 3 && l.compare(0, shorter, o, 0, shorter) == 0)) return true;
+  }
+  return false;
+}
+
+std::string shownText(const mxArray *a) {
+  std::string t;
+  if (!optionText(a, &t)) return "...";
+  for (char &c : t)
+    if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
+  return t;
+}
+
+std::string misplacedOrUnknown(const mxArray *a) {
+  std::string t;
+  const std::string name = optionText(a, &t) ? optionNamed(t) : "";
+  return name.empty() ? support::messages::unknownOption(shownText(a)) : support::messages::misplacedOption(name);
 }
 
 Plan model(int nlhs, const std::vector<host::Array> &args) {
+  using namespace support::messages;
   Plan p;
   if (nlhs > 2) return p.error = shown(kTrialsOutputs), p;
   if (args.size() < 3) return p.error = shown(kTrialsInputs), p;
   const mxArray *a = args[0].get();
-  const double K = realDoubleScalar(a) ? mxGetScalar(a) : -1;
+  const double K = realNumericScalar(a) ? mxGetScalar(a) : -1;
   if (!(K >= 0 && K < 2147483648.0) || K != std::floor(K)) return p.error = shown(kTrialCount), p;
   p.K = std::size_t(K);
-  std::size_t end = args.size();
-  if (args.size() >= 5 && isOption(args[end - 2].get())) {
-    p.seeds = args[end - 1].get();
-    end -= 2;
-    bool ok = mxIsDouble(p.seeds) && !mxIsComplex(p.seeds) && !mxIsSparse(p.seeds) &&
+  std::vector<const mxArray *> rest;
+  for (std::size_t i = 1; i < args.size(); ++i) rest.push_back(args[i].get());
+  // Where the options begin, and their pairs.
+  std::size_t first = rest.size();
+  for (std::size_t q = 1; q < rest.size(); ++q)
+    if (isText(rest[q]) && (q >= 3 || nearAnOption(rest[q]))) {
+      first = q;
+      break;
+    }
+  if (first < 2 && first < rest.size()) return p.error = misplacedOrUnknown(rest[first]), p;
+  const mxArray *values[2] = {nullptr, nullptr};
+  for (std::size_t i = first; i < rest.size(); i += 2) {
+    std::string t;
+    if (!optionText(rest[i], &t)) {
+      if (isText(rest[i])) return p.error = unknownOption("..."), p;
+      return p.error = badOptionName(int(i) + 2), p;
+    }
+    if (t == "approx" || t == "transform" || t == "integ&fire") return p.error = misplacedOrUnknown(rest[first]), p;
+    const std::string name = optionNamed(t);
+    if (name.empty()) return p.error = unknownOption(shownText(rest[i])), p;
+    if (i + 1 >= rest.size()) return p.error = optionWithoutValue(name), p;
+    const mxArray *&slot = values[name == "Seeds" ? 0 : 1];
+    if (slot) return p.error = repeatedOption(name), p;
+    slot = rest[i + 1];
+  }
+  if (values[0]) {
+    p.seeds = values[0];
+    bool ok = mxIsNumeric(p.seeds) && !mxIsComplex(p.seeds) && !mxIsSparse(p.seeds) &&
               mxGetNumberOfElements(p.seeds) == p.K;
     for (std::size_t k = 0; ok && k < p.K; ++k) {
-      const double s = mxGetPr(p.seeds)[k];
+      const double s = numberAt(p.seeds, k);
       ok = s >= 0 && s < 4294967296.0 && s == std::floor(s);
     }
     if (!ok) return p.error = shown(kSeeds), p;
   }
-  const mxArray *rate = args[1].get();
-  p.matrix =
-      mxIsDouble(rate) && !mxIsComplex(rate) && !mxIsSparse(rate) && mxGetM(rate) >= 2 && mxGetN(rate) >= 2;
-  if (p.matrix && mxGetN(rate) != p.K) return p.error = shown(kRateColumns), p;
-  for (std::size_t i = 1; i < end; ++i) p.rest.push_back(args[i].get());
+  if (values[1]) {
+    const mxArray *v = values[1];
+    if ((!mxIsNumeric(v) && !mxIsLogical(v)) || mxIsComplex(v) || mxGetNumberOfElements(v) != 1 ||
+        std::isnan(mxGetScalar(v)))
+      return p.error = shown(kBadPerTrial), p;
+    p.perTrial = mxGetScalar(v) != 0;
+  }
+  const mxArray *rate = rest[0];
+  if (p.perTrial) {
+    if (mxGetNumberOfElements(rate) != p.K || (mxGetM(rate) != 1 && mxGetN(rate) != 1))
+      return p.error = shown(kPerTrialRates), p;
+    p.matrix = p.K >= 2;
+  } else {
+    p.matrix =
+        mxIsDouble(rate) && !mxIsComplex(rate) && !mxIsSparse(rate) && mxGetM(rate) >= 2 && mxGetN(rate) >= 2;
+    if (p.matrix && mxGetN(rate) != p.K) return p.error = shown(kRateColumns), p;
+  }
+  p.rest.assign(rest.begin(), rest.begin() + long(first));
+  p.warn = !values[1] && !p.matrix && p.K >= 2 && first == 2 && mxGetNumberOfElements(rate) == p.K &&
+           (mxGetM(rate) == 1 || mxGetN(rate) == 1);
   return p;
 }
 
@@ -172,7 +294,8 @@ bool tooLong(const Plan &p) {
   if (!mxIsDouble(rate) || mxIsComplex(rate) || mxIsSparse(rate) || p.rest.size() < 2 ||
       !realDoubleScalar(p.rest[1]))
     return false;
-  const std::size_t columns = p.matrix ? p.K : 1, N = p.matrix ? mxGetM(rate) : mxGetNumberOfElements(rate);
+  const std::size_t columns = p.matrix ? p.K : 1,
+                    N = p.perTrial && p.matrix ? 1 : p.matrix ? mxGetM(rate) : mxGetNumberOfElements(rate);
   // Without trials the loop still makes one call, for tickgen's checks.
   const double second = mxGetScalar(p.rest[1]), repeat = p.matrix ? 1.0 : double(p.K ? p.K : 1);
   // The method: "approx" unless a third argument names another (a name
@@ -234,11 +357,16 @@ Loop runLoop(const Plan &p, const host::UniformStream &initial) {
   s.setStream(initial.clone());
   std::string refusal, outside;
   for (std::size_t k = 0; k < (p.K ? p.K : 1); ++k) {
-    if (p.seeds && p.K) s.seed(uint64_t(mxGetPr(p.seeds)[k]));
+    if (p.seeds && p.K) s.seed(uint64_t(numberAt(p.seeds, k)));
     // Trial k's arguments: column k of a rate matrix, else the call's own.
     std::vector<const mxArray *> raw = p.rest;
     host::Array column;
-    if (p.matrix) {
+    if (p.perTrial && p.matrix) {
+      if (mxIsDouble(p.rest[0]) && !mxIsComplex(p.rest[0]) && !mxIsSparse(p.rest[0])) {
+        column = host::scalar(mxGetPr(p.rest[0])[k]);
+        raw[0] = column.get();
+      }
+    } else if (p.matrix) {
       const double *x = mxGetPr(p.rest[0]) + k * mxGetM(p.rest[0]);
       column = host::column(std::vector<double>(x, x + mxGetM(p.rest[0])));
       raw[0] = column.get();
@@ -309,7 +437,10 @@ void checkOutcome(const Plan &p, const Loop &loop, int nlhs, const host::CallRes
     return;
   }
   check(r.leftoverArrays == 0 && r.leftoverBlocks == 0, "left host memory behind");
-  check(r.printed.empty() && r.warnings.empty(), "printed or warned");
+  check(r.printed.empty(), "printed");
+  check(support::warningsOf(r) ==
+            (p.warn ? std::vector<std::string>{shown(kAmbiguousRate)} : std::vector<std::string>{}),
+        "warned otherwise than the model says");
   check(r.outputs.size() == std::size_t(nlhs == 2 ? 2 : 1), "wrong number of results");
   if (nlhs == 2) {
     std::vector<double> t, k;

@@ -39,7 +39,8 @@ check(n >= 10, 'found the module''s messages in its sources (%d)', n);
 % messages with its identifier, as its source gives them.
 text = evalc('help tickgen_trials');
 for line = {'C = TICKGEN_TRIALS(K, RATE, TEND)', '[T, TRIAL] = TICKGEN_TRIALS(...)', ...
-            '''Seeds'', S', 'RAND(1, A + B)', 'TICKGEN_RNG_GUARD', 'Examples:', '(0:1999) * dt'}
+            '''Seeds'', S', 'RAND(1, A + B)', 'TICKGEN_RNG_GUARD', 'Examples:', '(0:1999) * dt', ...
+            '''PerTrial'', true', 'Options.', 'Out of memory.', 'Seeds in Octave.'}
   check(~isempty(strfind(text, line{1})), 'help tickgen_trials shows "%s"', line{1});
 end
 h1 = strtrim(get_first_help_sentence('tickgen_trials'));
@@ -104,6 +105,21 @@ end
 rand('state', 9);
 b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
 rmpath(out);
+check(isequal(a, b), 'the modules from build_tickgen give the same times');
+% The same with the interleaved complex API.
+clear(modules{:});
+evalc('build_tickgen(out, ''-R2018a'')');
+addpath(out, '-begin');
+rand('state', 9);
+b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
+rmpath(out);
+check(isequal(a, b), 'the modules from build_tickgen(OUTDIR, ''-R2018a'') give the same times');
+try
+  build_tickgen(out, '-R2019');
+  check(false, 'build_tickgen refuses an unknown option');
+catch err
+  check(strcmp(err.identifier, 'build_tickgen:badArgument'), 'build_tickgen: %s', err.identifier);
+end
 rmpath(fullfile(root, 'toolbox'));
 check(isequal(a, b), 'the modules from build_tickgen give the same times');
 clear(modules{:});

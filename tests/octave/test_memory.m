@@ -33,6 +33,23 @@ end
 check(peak_address_space() - peak < 64 * 2^20, 'the approx calls raised the peak by %.0f MiB', ...
       (peak_address_space() - peak) / 2^20);
 
+% The cell form needs no more memory than the loop it replaces: a large
+% trial, alone or after a small one, raises the peak no higher than the
+% loop did.  (Measured before the calls too large for memory, which raise
+% the peak to the limit.)
+rand('state', 2);
+loop = {tickgen(20, 1), tickgen(2e7, 1)};
+clear loop
+top = peak_address_space();
+rand('state', 2);
+C = tickgen_trials(1, 2e7, 1);
+clear C
+rand('state', 2);
+C = tickgen_trials(2, [20 2e7], 1, 'PerTrial', true);
+clear C
+check(peak_address_space() - top < 16 * 2^20, 'the cell form raised the loop''s peak by %.0f MiB', ...
+      (peak_address_space() - top) / 2^20);
+
 before = address_space();
 for i = 1:size(calls, 1)
   try

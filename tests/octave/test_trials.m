@@ -143,6 +143,92 @@ for failAt = [1 2 9 20]
   check(isequal(rand('state'), before), 'rand failing at request %d: the caller''s state is put back', failAt);
 end
 
+% Seeding rand alone: rand('state', s) gives the numbers of rng(s) for
+% every seed (0, 2^32 - 1 and 300 others among them), and a seeded call
+% leaves randn as it was, and rand too.
+ok = true;
+for s = [0, 1, 2, 7, 2^31 - 1, 2^31, 2^32 - 2, 2^32 - 1, mod(2654435761 * (1:300), 2^32)]
+  rng(s);
+  a = rand(1, 700);
+  rand('state', s);
+  ok = ok && isequal(rand(1, 700), a);
+end
+check(ok, 'rand(''state'', s) gives the numbers of rng(s)');
+rand('twister', 8);
+randn('twister', 9);
+before = {rand('state'), randn('state')};
+tickgen_trials(5, wave, dt, 'transform', 'Seeds', uint32(1:5));
+check(isequal({rand('state'), randn('state')}, before), 'a seeded call leaves rand and randn as they were');
+% A caller on the old generators (rand('seed', x)) keeps them: rand and
+% randn go on after a seeded call, and after one that ends in an error,
+% as if it had not been made.
+for failing = [false, true]
+  rand('seed', 5);
+  randn('seed', 6);
+  rand(1, 3);
+  a = {rand(1, 5), randn(1, 4)};
+  rand('seed', 5);
+  randn('seed', 6);
+  rand(1, 3);
+  try
+    if failing
+      tickgen_trials(2, [1 1; 1 NaN], 0.1, 'Seeds', [1 2]);
+    else
+      tickgen_trials(2, 20, 1, 'Seeds', [1 2]);
+    end
+  catch
+  end
+  check(isequal({rand(1, 5), randn(1, 4)}, a), ...
+        'the old generators'' caller (an error: %d) goes on where it was', failing);
+end
+% One that fails in the middle of the trials.
+rand('seed', 5);
+randn('seed', 6);
+a = {rand(1, 5), randn(1, 4)};
+rand('seed', 5);
+randn('seed', 6);
+global TICKGEN_TRIALS_FAIL
+TICKGEN_TRIALS_FAIL = 6;
+use_rand('reply', @failing_rand);
+try
+  tickgen_trials(20, bursts, dt, 'transform', 'Seeds', 1:20);
+catch
+end
+use_rand('off');
+check(isequal({rand(1, 5), randn(1, 4)}, a), 'the old generators'' caller goes on after rand fails in a trial');
+
+% 'PerTrial': trial k is tickgen(r(k), T), seeded or not, for a row or a
+% column, large trials after small ones included (their trains are the
+% store's block itself).
+r = [20, 2e6, 0, 3e5, 5];
+for seeded = [false, true]
+  for shape = {r, r'}
+    rand('state', 4);
+    loop = cell(5, 1);
+    for k = 1:5
+      if seeded
+        rng(k);
+      end
+      loop{k} = tickgen(r(k), 1);
+    end
+    after = rand(1, 3);
+    rand('state', 4);
+    extra = {};
+    if seeded
+      extra = {'Seeds', int32(1:5)};
+    end
+    C = tickgen_trials(5, shape{1}, 1, 'PerTrial', true, extra{:});
+    check(isequal(C, loop) && same_shapes(C, loop), '''PerTrial'' (seeded: %d): each trial tickgen(r(k), 1)', seeded);
+    check(seeded || isequal(rand(1, 3), after), '''PerTrial'': rand goes on where the loop leaves it');
+  end
+end
+% A rate of K samples and no method keeps its reading, with a warning.
+lastwarn('');
+C = tickgen_trials(3, [10 20 30], 1);
+[~, id] = lastwarn();
+check(strcmp(id, 'tickgen_trials:ambiguousRate'), 'a rate of K samples and no method warns, got "%s"', id);
+check(all(cellfun(@(t) all(ismember(t, 0:2)), C)), 'a rate of K samples is read as a sampled rate');
+
 % K = 0: an empty cell and empty columns, and nothing drawn.
 use_rand('record');
 C = tickgen_trials(0, 20, 1);
