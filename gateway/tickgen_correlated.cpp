@@ -61,7 +61,7 @@ static const OptionTable OPTIONS = {"tickgen_correlated", "N, the rate and T or 
 TICKGEN_INTERNAL_BEGIN
 struct Options {
   const mxArray *value[OPTION_COUNT]; /* the value after each name, NULL when not given */
-  CorrelatedModel model;              /* from 'Model' */
+  const ModelEntry *model;            /* from 'Model', NULL when not given */
   double c;                           /* from 'Correlation' */
   double jitter;                      /* from 'Jitter', 0 when not given */
   double seed;                        /* from 'Seeds' */
@@ -83,17 +83,17 @@ static int32_t readTrainCount(const mxArray *a) {
   return (int32_t)N;
 }
 
-/* 'mip', 'sip' or 'cpp' in any case, as a char row or a MATLAB string. */
-static CorrelatedModel readModel(const mxArray *a) {
+/* A model of the table, named in any case, as a char row or a MATLAB
+ * string. */
+static const ModelEntry *readModel(const mxArray *a) {
   char name[OPTION_CHARS + 1];
+  const ModelEntry *model = NULL;
   if (readOptionText(a, name)) {
     for (char *c = name; *c != '\0'; c++) *c = (char)tolower((unsigned char)*c);
-    if (strcmp(name, "mip") == 0) return Mip;
-    if (strcmp(name, "sip") == 0) return Sip;
-    if (strcmp(name, "cpp") == 0) return Cpp;
+    model = modelNamed(name);
   }
-  mexErrMsgIdAndTxt("tickgen_correlated:badModel", "The model must be 'mip', 'sip' or 'cpp'.");
-  return Mip; /* not reached */
+  if (model == NULL) mexErrMsgIdAndTxt("tickgen_correlated:badModel", "The model must be 'mip', 'sip' or 'cpp'.");
+  return model;
 }
 
 /* Reads the pairs args[0..n), argument `position` on: the names by the
@@ -102,7 +102,7 @@ static CorrelatedModel readModel(const mxArray *a) {
 static void readAllOptions(Options *o, int n, const mxArray *args[], int position) {
   for (int k = 0; k < OPTION_COUNT; k++) o->value[k] = NULL;
   readOptions(&OPTIONS, n, args, position, o->value);
-  o->model = Mip;
+  o->model = NULL;
   o->c = 0.0;
   o->jitter = 0.0;
   o->seed = 0.0;
@@ -213,10 +213,9 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   for (int k = IN_RATE; k < IN_OPTIONS; k++)
     if (nearOption(&OPTIONS, prhs[k])) refuseMisplacedOption(&OPTIONS, prhs[k]);
   readAllOptions(&o, nrhs - IN_OPTIONS, prhs + IN_OPTIONS, IN_OPTIONS + 1);
-  if (o.value[OPT_MODEL] == NULL)
-    mexErrMsgIdAndTxt("tickgen_correlated:noModel", "The option 'Model' must name the model.");
-  req.model = o.model;
-  const bool byCorrelation = req.model != Cpp;
+  if (o.model == NULL) mexErrMsgIdAndTxt("tickgen_correlated:noModel", "The option 'Model' must name the model.");
+  req.model = o.model->model;
+  const bool byCorrelation = o.model->parameter == BY_CORRELATION;
   if (o.value[byCorrelation ? OPT_AMPLITUDE : OPT_CORRELATION] != NULL)
     mexErrMsgIdAndTxt("tickgen_correlated:optionNotForModel",
                       "'Correlation' belongs to the models 'mip' and 'sip', 'Amplitude' to 'cpp'.");
@@ -224,17 +223,17 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     mexErrMsgIdAndTxt("tickgen_correlated:missingParameter",
                       "The models 'mip' and 'sip' need 'Correlation', and 'cpp' needs 'Amplitude'.");
   req.c = o.c;
-  if (req.model == Mip && !(req.c > 0.0))
+  if (byCorrelation && !o.model->zeroCorrelation && !(req.c > 0.0))
     mexErrMsgIdAndTxt("tickgen_correlated:badCorrelation",
                       "The correlation must be a real number in (0, 1] for 'mip' and in [0, 1] for 'sip'.");
   req.amplitude = NULL;
   req.meanAmplitude = 1.0;
-  if (req.model == Cpp) req.amplitude = readAmplitude(o.value[OPT_AMPLITUDE], req.trains, &req.meanAmplitude);
+  if (!byCorrelation) req.amplitude = readAmplitude(o.value[OPT_AMPLITUDE], req.trains, &req.meanAmplitude);
   req.jitter = o.jitter;
 
   req.columns = 1;
   if (isRateMatrix(prhs[IN_RATE])) {
-    if (req.model == Cpp)
+    if (!o.model->ratePerTrain)
       mexErrMsgIdAndTxt("tickgen_correlated:ratePerTrain",
                         "Only the models 'mip' and 'sip' take one rate per train.");
     if (mxGetN(prhs[IN_RATE]) != (size_t)req.trains)

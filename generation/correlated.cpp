@@ -7,6 +7,33 @@
 
 #include "messages.h"
 
+static double mipMother(const CorrelatedRequest *req, double r) { return r / req->c; }
+static double sipShared(const CorrelatedRequest *req, double r) { return req->c * r; }
+static double cppMother(const CorrelatedRequest *req, double r) {
+  return ((double)req->trains * r) / req->meanAmplitude;
+}
+
+/* Columns: name, motherRate, simulate, model, parameter, join, then the
+ * three flags zeroCorrelation, ratePerTrain, privateTrains. */
+static const ModelEntry MODELS[] = {
+    {"mip", mipMother, simulateMip, Mip, BY_CORRELATION, 1, false, true, false},
+    {"sip", sipShared, simulateSip, Sip, BY_CORRELATION, -1, true, true, true},
+    {"cpp", cppMother, simulateCpp, Cpp, BY_AMPLITUDE, 0, false, false, false},
+};
+enum { MODEL_COUNT = sizeof MODELS / sizeof MODELS[0] };
+
+const ModelEntry *modelOf(CorrelatedModel m) {
+  for (int i = 0; i < MODEL_COUNT; i++)
+    if (MODELS[i].model == m) return &MODELS[i];
+  return &MODELS[0]; /* not reached: every request carries a model of the table */
+}
+
+const ModelEntry *modelNamed(const char *name) {
+  for (int i = 0; i < MODEL_COUNT; i++)
+    if (strcmp(name, MODELS[i].name) == 0) return &MODELS[i];
+  return NULL;
+}
+
 /* The positive part of a sample, as "transform" reads it. */
 static double positive(double r) { return (r > 0.0) ? r : 0.0; }
 
@@ -15,25 +42,23 @@ static double sampleOf(const CorrelatedRequest *req, size_t i, int32_t b) {
   return req->rate.rate[i * (size_t)req->rate.N + (size_t)b];
 }
 
-/* The mother's rate into run->scaled: for a constant rate its one value
- * (negative as given: it makes no event, as in tickgen), for samples their
- * positive parts.  mip: rate / c, or max_i rate_i / c for one rate per
- * train; sip: c rate, or c min_i rate_i; cpp: N rate / E[A]. */
+/* The mother's rate into run->scaled, by the model's motherRate: of the
+ * constant rate (negative as given: it makes no event, as in tickgen), or
+ * of each sample's positive part, for one rate per train of the largest
+ * (mip: max_i rate_i / c) or the least (sip: c min_i rate_i) over the
+ * trains. */
 static void motherRate(CorrelatedRun *run) {
   const CorrelatedRequest *req = run->req;
+  const ModelEntry *model = modelOf(req->model);
   const int32_t S = req->rate.N;
   const int sampled = closedEnd(req);
   for (int32_t b = 0; b < S; b++) {
     double r = sampled ? positive(req->rate.rate[b]) : req->rate.rate[b];
     for (size_t i = 1; i < req->columns; i++) {
       const double ri = positive(sampleOf(req, i, b));
-      if (req->model == Mip ? ri > r : ri < r) r = ri;
+      if ((model->join > 0) ? ri > r : ri < r) r = ri;
     }
-    switch (req->model) {
-      case Mip: run->scaled[b] = r / req->c; break;
-      case Sip: run->scaled[b] = req->c * r; break;
-      case Cpp: run->scaled[b] = ((double)req->trains * r) / req->meanAmplitude; break;
-    }
+    run->scaled[b] = model->motherRate(req, r);
   }
 }
 
@@ -85,12 +110,13 @@ void planRuns(CorrelatedRun *run, const CorrelatedRequest *req, PollClock *clock
 
   /* Every run's store is planned here, so that a run expecting too many
    * events ends the call before the first is made. */
-  run->scaled = (double *)mxMalloc((size_t)S * ((req->model == Sip) ? 2 : 1) * sizeof(double));
+  const ModelEntry *model = modelOf(req->model);
+  run->scaled = (double *)mxMalloc((size_t)S * (model->privateTrains ? 2 : 1) * sizeof(double));
   motherRate(run);
   SimulationRequest mother = req->rate;
   mother.rate = run->scaled;
   planStore(&run->mother, &mother);
-  if (req->model == Sip) {
+  if (model->privateTrains) {
     for (size_t i = 0; i < ((req->columns == 1) ? 1 : N); i++) {
       StorePlan plan;
       const SimulationRequest priv = privateRequest(run, i);
@@ -108,12 +134,12 @@ void planRuns(CorrelatedRun *run, const CorrelatedRequest *req, PollClock *clock
     t->times = NULL;
     t->count = 0;
     t->slots = 0;
-    if (req->model == Sip) continue;
+    if (model->privateTrains) continue;
     const double e = expectedEvents(req, (req->columns == 1) ? 0 : i);
     t->slots = (size_t)(e + 5.0 * sqrt(e) + 100.0);
     t->times = (double *)mxMalloc(t->slots * sizeof(double));
   }
-  if (req->model == Cpp) {
+  if (model->parameter == BY_AMPLITUDE) {
     /* F(j) over the sum, so the last is exactly 1 and every draw finds
      * an amplitude. */
     run->cdf = (double *)mxMalloc(N * sizeof(double));
@@ -185,11 +211,7 @@ void jitterTrains(CorrelatedRun *run) {
 }
 
 void runCorrelated(CorrelatedRun *run) {
-  switch (run->req->model) {
-    case Mip: simulateMip(run); break;
-    case Sip: simulateSip(run); break;
-    case Cpp: simulateCpp(run); break;
-  }
+  modelOf(run->req->model)->simulate(run);
   checkUndrawn(&run->stream);
 }
 

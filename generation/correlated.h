@@ -18,6 +18,7 @@
  *        number for its amplitude and one for each train it goes into;
  *   jitter (mip, cpp): one number per copy, train after train, in time order.
  *
+ * The models are the rows of a table (correlated.cpp, ModelEntry below).
  * A run (correlated.cpp) is planRuns, which checks every capacity before
  * anything is drawn, then runCorrelated, then the hand-over of the trains.
  * The per-model steps are in correlated_mip.cpp, correlated_sip.cpp and
@@ -40,6 +41,37 @@ TICKGEN_INTERNAL_BEGIN
 
 /* How the trains share events. */
 enum CorrelatedModel { Mip = 1, Sip = 2, Cpp = 3 };
+
+struct CorrelatedRequest;
+struct CorrelatedRun;
+
+/* What a model's strength is given by. */
+enum ModelParameter {
+  BY_CORRELATION = 1, /* 'Correlation', c in [0, 1] */
+  BY_AMPLITUDE = 2    /* 'Amplitude', a(1..N) */
+};
+
+/* One model: its name, what it takes, and its steps.  Adding a model is
+ * one row of the table (correlated.cpp), its value of CorrelatedModel,
+ * and one file with its simulate function. */
+struct ModelEntry {
+  const char *name; /* the value of 'Model' that selects it, in lower case */
+  /* The mother's (or shared train's) rate from the joined positive sample r. */
+  double (*motherRate)(const CorrelatedRequest *req, double r);
+  void (*simulate)(CorrelatedRun *run); /* the model's steps, after the plan */
+  CorrelatedModel model;                /* the value a request carries */
+  ModelParameter parameter;             /* the option it needs (and the other it refuses) */
+  int join;            /* one rate per train: the mother's sample from the largest (1) or least (-1) */
+  bool zeroCorrelation; /* whether c = 0 is allowed (BY_CORRELATION) */
+  bool ratePerTrain;    /* whether a rate matrix may give each train its own rate */
+  bool privateTrains;   /* each train also has a private run of its own (its rate past the mother's) */
+};
+
+/* The entry of a model. */
+const ModelEntry *modelOf(CorrelatedModel m);
+
+/* The entry whose name is `name` (lower case), whole; NULL when none. */
+const ModelEntry *modelNamed(const char *name);
 
 /* The checked inputs of one call. */
 struct CorrelatedRequest {
