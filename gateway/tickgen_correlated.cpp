@@ -232,6 +232,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   req.jitter = o.jitter;
 
   req.columns = 1;
+  refuseArrayRate(prhs[IN_RATE]); /* an N-d rate is no matrix of one column per train */
   if (isRateMatrix(prhs[IN_RATE])) {
     if (!o.model->ratePerTrain)
       mexErrMsgIdAndTxt("tickgen_correlated:ratePerTrain",
