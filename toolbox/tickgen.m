@@ -76,8 +76,9 @@ function varargout = tickgen(varargin)
 %
 %   A long call can be interrupted with Ctrl-C.  tickgen stops within a few
 %   hundredths of a second, but what the host is doing at that moment
-%   finishes first: making a batch of random numbers in RAND (about 1.6 s
-%   for 2e8 numbers), freeing the call's memory, or copying the result.
+%   finishes first: zero-filling the call's store (about 0.7 s for 2e8
+%   events), making a batch of random numbers in RAND (about 1.6 s for 2e8
+%   numbers), freeing the call's memory, or copying the result.
 %
 %   More.  Two pages come with tickgen: methods.md, the methods at their
 %   edges (bin times over very long windows and how to split such a window
