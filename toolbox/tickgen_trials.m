@@ -103,8 +103,8 @@ function varargout = tickgen_trials(varargin)
 %     dt = 1e-3;  tt = (0:1999) * dt;           % samples at the bin starts
 %     r = 30 + 25 * sin(2 * pi * 2 * tt);
 %     [t, k] = tickgen_trials(200, r, dt, 'transform');
-%     counts = tickgen_bin(t, k, dt, 2);        % 200-by-2000 counts
-%     tickgen_raster(t, k);
+%     counts = tickgen_bin(t, k, dt, 2, 'Trials', 200);   % 200-by-2000 counts
+%     tickgen_raster(t, k, 'Trials', 200);      % all 200 rows, empty ones too
 %
 %     R = r' * linspace(0.5, 2, 50);            % one rate per column
 %     C = tickgen_trials(50, R, dt, 'integ&fire', 'Seeds', uint32(1:50));
