@@ -36,7 +36,8 @@ function h = tickgen_raster(varargin)
 %   Errors carry identifiers: tickgen_raster:badArguments,
 %   tickgen_raster:badAxes (axes that no longer exist),
 %   tickgen_raster:badTrains, tickgen_raster:unsortedTrain,
-%   tickgen_raster:badTrial, tickgen_raster:badOptionValue ('Trials'),
+%   tickgen_raster:badTrial, tickgen_raster:badOption ('Trials' with a
+%   cell array), tickgen_raster:badOptionValue ('Trials'),
 %   tickgen_raster:badProperty; the warning tickgen_raster:trialCount.
 %
 %   Examples:
