@@ -82,6 +82,11 @@ nTrials = [];
 ours = find(strcmpi(cellfun(@char, props(1:2:end), 'UniformOutput', false), 'Trials'));
 if ~isempty(ours)
   nTrials = props{2 * ours(end)};
+  if isempty(nTrials)
+    % [] would read as 'Trials' left out, and warn about it.
+    error('tickgen_raster:badOptionValue', ['The ''Trials'' option has an empty value: ' ...
+      'give a value, or leave the option out for its default.']);
+  end
   props([2 * ours - 1, 2 * ours]) = [];
 end
 if flat
@@ -268,3 +273,4 @@ end
 %!error <'Trials' has no value> tickgen_raster([0.1 0.2], [1 2], 'Trials')
 %!error <'Trials' has no value> tickgen_raster([0.1 0.2], [1 2], 'Color', 'r', 'trials')
 %!error id=tickgen_raster:badOption tickgen_raster([0.1 0.2], [1 2], 'Trials')
+%!error id=tickgen_raster:badOptionValue tickgen_raster([0.1 0.2], [1 2], 'Trials', [])
