@@ -104,9 +104,13 @@ rand('state', 9);
 b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
 rmpath(out);
 check(isequal(a, b), 'the modules from build_tickgen give the same times');
-% The same with the interleaved complex API.
+% The same with the interleaved complex API, asked for with MATLAB string
+% objects, build_tickgen("out", "-R2018a"), as a MATLAB user types it.
 clear(modules{:});
-evalc('build_tickgen(out, ''-R2018a'')');
+strings = fullfile(fileparts(mfilename('fullpath')), 'stringclass');
+addpath(strings);
+evalc('build_tickgen(string(out), string(''-R2018a''))');
+rmpath(strings);
 addpath(out, '-begin');
 rand('state', 9);
 b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
