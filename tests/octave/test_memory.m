@@ -57,6 +57,9 @@ clear C
 check(peak_address_space() - top < 16 * 2^20, 'the cell form raised the loop''s peak by %.0f MiB', ...
       (peak_address_space() - top) / 2^20);
 
+% Each error is one help tickgen names: the module's by its identifier,
+% the host's own by its text (its numbers as N).
+shown = regexprep(evalc('help tickgen'), '\s+', ' ');
 before = address_space();
 for i = 1:size(calls, 1)
   try
@@ -65,6 +68,12 @@ for i = 1:size(calls, 1)
   catch err
     check(strncmp(err.message, 'tickgen: ', 9) || ~isempty(strfind(err.message, 'memory')), ...
           '%s: a clear message, got "%s"', calls{i, 1}, err.message);
+    if strncmp(err.identifier, 'tickgen:', 8)
+      named = ~isempty(strfind(shown, err.identifier));
+    else
+      named = ~isempty(strfind(shown, regexprep(regexprep(err.message, '^tickgen: ', ''), '\d+', 'N')));
+    end
+    check(named, '%s: help tickgen names the error "%s" (%s)', calls{i, 1}, err.message, err.identifier);
     fprintf('  %s: %s\n', calls{i, 1}, err.message);
   end
 end
