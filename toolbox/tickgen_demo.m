@@ -114,8 +114,9 @@ end
 
 %!test
 %! % The caller's generator goes on where it was, on either of Octave's.
+%! visible = get(0, 'defaultfigurevisible');
+%! set(0, 'defaultfigurevisible', 'off');
 %! w = warning('off', 'Octave:gnuplot-graphics');
-%! file = [tempname() '.png'];
 %! saved = rand('state');
 %! unwind_protect
 %!   for old = [false, true]
@@ -131,13 +132,13 @@ end
 %!     if old
 %!       rand('seed', s{2});
 %!     end
-%!     evalc('tickgen_demo(file)');
+%!     figures = get(0, 'children');
+%!     tickgen_demo();
+%!     close(setdiff(get(0, 'children'), figures));
 %!     assert(rand(1, 3), want);
 %!   end
 %! unwind_protect_cleanup
 %!   rand('state', saved);
+%!   set(0, 'defaultfigurevisible', visible);
 %!   warning(w);
-%!   if exist(file, 'file')
-%!     delete(file);
-%!   end
 %! end_unwind_protect

@@ -23,6 +23,12 @@ try
     if isempty(code)
       continue
     end
+    if strcmp(name, 'tickgen_demo') && isempty(file_in_path(getenv('PATH'), 'gnuplot'))
+      % Its PNG is drawn by gnuplot without a display (make demo installs it).
+      check(~strcmp(getenv('CI'), 'true'), 'gnuplot is on the path for tickgen_demo''s example');
+      printf('skipped the Examples of tickgen_demo: no gnuplot\n');
+      continue
+    end
     lastwarn('', '');
     [failure, said] = run_block(code);
     [msg, id] = lastwarn();
