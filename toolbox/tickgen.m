@@ -147,7 +147,10 @@ function varargout = tickgen(varargin)
 %         outside)
 %   For a sampled rate the method is checked before the second argument.
 %   Octave itself ends a call whose memory it cannot supply, with its own
-%   message 'tickgen: failed to allocate ... bytes of memory'.
+%   error, which the module cannot rename: "failed to allocate N bytes of
+%   memory" (after 'tickgen: ', no identifier) for the module's store, or
+%   Octave:bad-alloc, "out of memory or dimension too large for Octave's
+%   index type", for an array such as RAND's batch.
 %
 %   Warning.  Should the final shrink of the result to its exact size fail
 %   (a host whose memory manager refuses it; Octave's does not), the call
