@@ -152,7 +152,7 @@ function varargout = tickgen_trials(varargin)
 %         (S is not a real numeric array of K such integers)
 %     tickgen_trials:badPerTrial
 %         The value of the option 'PerTrial' must be true or false.
-%         (not one logical or real number)
+%         (not one logical, 0 or 1)
 %     tickgen:badRate
 %         The first argument must be a real, double-precision scalar or vector.
 %         (a RATE of more than two dimensions; TICKGEN's own message)
@@ -336,6 +336,7 @@ end
 %!error id=tickgen_trials:repeatedOption tickgen_trials(1, 20, 1, 'Seeds', 1, 'seeds', 2)
 %!error id=tickgen:badRate tickgen_trials(4, ones(2, 3, 2), 0.01, 'transform')
 %!error id=tickgen_trials:perTrialRates tickgen_trials(3, [10 20], 1, 'PerTrial', true)
+%!error id=tickgen_trials:badPerTrial tickgen_trials(3, [1 2 3], 1, 'PerTrial', 2)
 %!warning id=tickgen_trials:ambiguousRate tickgen_trials(3, [10 20 30], 1);
 
 %!test
