@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "calls_family.h"
 #include "fake_rand.h"
 #include "random.h"
 
@@ -12,6 +13,22 @@ namespace {
 bool quick(const Prediction& p, double addressLimit) {
   if (!p.runs() || p.method == Method::Approx) return true;  // "approx" work follows N, at most 10^6
   return p.expected < 3e6 || p.expected > 1.25L * addressLimit / 8;
+}
+
+// The same for tickgen_renewal and tickgen_correlated: quick, or sure to
+// fail at once for memory; few enough calls of rand where each is slow.
+bool quickFamily(const Prediction& p, double addressLimit, const FakeRand* fake) {
+  if (!p.runs()) return true;
+  const long double events = p.module == Module::Correlated
+                                 ? p.expected * static_cast<long double>(p.trains) + p.need / 64
+                                 : std::max(p.expected, p.countBound / 4);
+  // A fake rand is an m-file, about 50 us a call; "slow" pauses 20 ms.
+  const long double most = fake == nullptr ? 1e6L : fake->name == "slow" ? 40 : 2e4L;
+  if (p.requests > most) return false;
+  if (p.need > 2.0L * addressLimit && p.expected > 1.25L * addressLimit / 8) return true;
+  if (p.module == Module::Correlated && 24.0L * static_cast<long double>(p.trains) > 1.25L * addressLimit)
+    return true;  // the trains' list alone is beyond the limit
+  return events < 3e6L && p.need < 0.25L * addressLimit;
 }
 
 // Octave's single-quoted text of s.
@@ -23,9 +40,13 @@ std::string quoted(const std::string& s) {
 
 std::string callLine(const Call& c, int k) {
   const std::string result = c.outputs == 0 ? "ans" : "o1";
+  std::string report = "attack_report('result', " + result + ")";
+  if (c.function == "tickgen_renewal") report = "attack_report('train', " + result + ")";
+  if (c.function == "tickgen_correlated")
+    report = c.outputs == 2 ? "attack_report('flat', o1, o2)" : "attack_report('cells', " + result + ")";
   return "attack_report('begin', " + std::to_string(k) + "); rand('state', " + std::to_string(c.state) +
-         "); clear ans; try, " + c.text() + " attack_report('result', " + result +
-         "); catch err, attack_report('error', err); end, clear o1 o2 o3 ans err\n";
+         "); clear ans; try, " + c.text() + " " + report +
+         "; catch err, attack_report('error', err); end, clear o1 o2 o3 ans err\n";
 }
 
 // The fakes in an order drawn from the run's seed.
@@ -70,10 +91,13 @@ std::string Batch::randKind(int call) const {
   return s.fake < 0 ? "built-in" : fakeRands()[static_cast<size_t>(s.fake)].name;
 }
 
-Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit) {
-  Random random(partSeed(seed, static_cast<uint64_t>(index)));
+Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit, Module module) {
+  // The other modules' choices come from streams of their own.
+  const uint64_t stream = module == Module::Tickgen ? 0 : module == Module::Renewal ? 0x5E4E : 0xC0EE;
+  Random random(partSeed(seed ^ stream, static_cast<uint64_t>(index)));
   Batch b;
   b.index = index;
+  b.module = module;
   // Stretches of 10 to 30 calls, every second one with a fake rand.  The
   // fakes follow one order for the whole run, which batch `index` enters
   // at its 4 * index-th place: a batch holds at least 4 of them, so that
@@ -90,10 +114,18 @@ Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit) {
   for (int k = 0; k < calls; ++k) {
     Call c;
     Prediction p;
-    do {
-      c = generateCall(random);
-      p = predict(c);
-    } while (!quick(p, addressLimit));
+    if (module == Module::Tickgen) {
+      do {
+        c = generateCall(random);
+        p = predict(c);
+      } while (!quick(p, addressLimit));
+    } else {
+      const RandInUse rand = b.randOf(k);
+      do {
+        c = module == Module::Renewal ? generateRenewalCall(random) : generateCorrelatedCall(random);
+        p = module == Module::Renewal ? predictRenewal(c) : predictCorrelated(c);
+      } while (!quickFamily(p, addressLimit, rand.fake));
+    }
     b.calls.push_back(c);
     b.predictions.push_back(p);
   }
@@ -106,7 +138,9 @@ std::string randFolder(int fake, int onset) {
 
 std::string batchScript(const Batch& batch, int from, int to, const std::string& randRoot) {
   std::string s = "% tickgen attack, batch " + std::to_string(batch.index) + ", calls " +
-                  std::to_string(from) + " to " + std::to_string(to - 1) + "\nattack_report('warm');\n";
+                  std::to_string(from) + " to " + std::to_string(to - 1) + "\n" +
+                  (batch.module == Module::Tickgen ? std::string("attack_report('warm');\n")
+                                                   : "attack_report('warm', '" + std::string(moduleName(batch.module)) + "');\n");
   for (int k = from; k < to; ++k) {
     const Stretch& st = batch.stretchOf(k);
     if (k == from || st.first == k) {

@@ -19,6 +19,7 @@ struct Stretch {
 
 struct Batch {
   int index = 0;
+  Module module = Module::Tickgen;
   std::vector<Call> calls;
   std::vector<Prediction> predictions;
   std::vector<Stretch> stretches;
@@ -34,7 +35,9 @@ struct Batch {
 // Calls that would run for long without reaching the memory limit (an
 // expected count from 3e6 to well past what addressLimit holds) are drawn
 // again, so that every call is quick or fails at once.
-Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit);
+// Module other than tickgen: that module's calls, with its own stream of
+// choices (tickgen's batches stay as they were).
+Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit, Module module = Module::Tickgen);
 
 // The folder name of a fake rand's file, under the run's rand folder.
 std::string randFolder(int fake, int onset);
