@@ -176,7 +176,9 @@ for i = 1:3
       C = tickgen_correlated(100, 1e4, 1, 'Model', 'mip', 'Correlation', 0.2, 'Jitter', 1e-3);
       [t, k] = tickgen_correlated(100, 1e4, 1, 'Model', 'sip', 'Correlation', 0.2);
       C = tickgen_correlated(20, 1e4, 1, 'Model', 'cpp', 'Amplitude', [0.5 0.5 zeros(1, 18)]);
-      C = tickgen_correlated(1e4, 1, 1, 'Model', 'sip', 'Correlation', 0.5);
+      % Octave's heap keeps what 10^5 cells took: the size after them is the floor.
+      C = tickgen_correlated(1e5, 1, 1, 'Model', 'mip', 'Correlation', 0.5);
+      [t, k] = tickgen_correlated(1e5, 1, 1, 'Model', 'sip', 'Correlation', 0.5);
   end
   try
     feval(name, 5, 0);

@@ -8,6 +8,18 @@
 #include "fake_rand.h"
 #include "random.h"
 
+bool knownFaultWith(const Prediction& p, const FakeRand* fake) {
+  // A gamma of shape below 1 boosts by U^(1/shape): from a stream of
+  // 2^-1074 alone (or of 0.5 alone, for CV above 30) every interval is 0
+  // and the call makes events at one instant until memory runs out.
+  // "other-generator" seeds rand's old generator afresh before each
+  // request: every refill repeats the same numbers, and a gamma of CV above
+  // 1 may then find no interval above 0 in them, ever.
+  if (fake == nullptr || p.module != Module::Renewal || p.law != "gamma") return false;
+  return (fake->name == "smallest" && p.cv > 1) || (fake->name == "half" && p.cv > 2.5) ||
+         (fake->name == "other-generator" && p.cv > 1);
+}
+
 namespace {
 
 bool quick(const Prediction& p, double addressLimit) {
@@ -17,18 +29,24 @@ bool quick(const Prediction& p, double addressLimit) {
 
 // The same for tickgen_renewal and tickgen_correlated: quick, or sure to
 // fail at once for memory; few enough calls of rand where each is slow.
-bool quickFamily(const Prediction& p, double addressLimit, const FakeRand* fake) {
+bool quickFamily(const Prediction& p, double addressLimit, const FakeRand* fake, bool strict) {
+  if (!strict && !p.knownFault.empty()) return false;
+  if (!strict && knownFaultWith(p, fake)) return false;
   if (!p.runs()) return true;
-  const long double events = p.module == Module::Correlated
-                                 ? p.expected * static_cast<long double>(p.trains) + p.need / 64
-                                 : std::max(p.expected, p.countBound / 4);
+  if (p.mayBeTooLarge) return true;  // refused before anything is drawn
   // A fake rand is an m-file, about 50 us a call; "slow" pauses 20 ms.
   const long double most = fake == nullptr ? 1e6L : fake->name == "slow" ? 40 : 2e4L;
   if (p.requests > most) return false;
-  if (p.need > 2.0L * addressLimit && p.expected > 1.25L * addressLimit / 8) return true;
-  if (p.module == Module::Correlated && 24.0L * static_cast<long double>(p.trains) > 1.25L * addressLimit)
-    return true;  // the trains' list alone is beyond the limit
-  return events < 3e6L && p.need < 0.25L * addressLimit;
+  if (p.module == Module::Correlated) {
+    const long double N = static_cast<long double>(p.trains);
+    // The trains' list alone, or the mother's store, is beyond the limit: it fails at once.
+    if (24 * N > 1.25L * addressLimit || p.firstRun > 1.25L * addressLimit / 8) return true;
+    // Each train's plan reads every sample (sip: each private run too).
+    if (N * static_cast<long double>(p.samples) > 3e7L) return false;
+    return p.typical + p.firstRun < 3e6L && p.need < 0.25L * addressLimit;
+  }
+  if (p.expected > 1.25L * addressLimit / 8) return true;  // the store cannot be had
+  return p.typical < 3e6L && p.need < 0.25L * addressLimit;
 }
 
 // Octave's single-quoted text of s.
@@ -91,7 +109,7 @@ std::string Batch::randKind(int call) const {
   return s.fake < 0 ? "built-in" : fakeRands()[static_cast<size_t>(s.fake)].name;
 }
 
-Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit, Module module) {
+Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit, Module module, bool strict) {
   // The other modules' choices come from streams of their own.
   const uint64_t stream = module == Module::Tickgen ? 0 : module == Module::Renewal ? 0x5E4E : 0xC0EE;
   Random random(partSeed(seed ^ stream, static_cast<uint64_t>(index)));
@@ -121,10 +139,13 @@ Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit, Module
       } while (!quick(p, addressLimit));
     } else {
       const RandInUse rand = b.randOf(k);
-      do {
+      for (;;) {
         c = module == Module::Renewal ? generateRenewalCall(random) : generateCorrelatedCall(random);
         p = module == Module::Renewal ? predictRenewal(c) : predictCorrelated(c);
-      } while (!quickFamily(p, addressLimit, rand.fake));
+        if (quickFamily(p, addressLimit, rand.fake, strict)) break;
+        if (!strict && !p.knownFault.empty()) ++b.knownFaults[p.knownFault];
+        if (!strict && knownFaultWith(p, rand.fake)) ++b.knownFaults["intervals of 0 from a constant or repeating stream"];
+      }
     }
     b.calls.push_back(c);
     b.predictions.push_back(p);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct Batch {
   std::vector<Call> calls;
   std::vector<Prediction> predictions;
   std::vector<Stretch> stretches;
+  std::map<std::string, int> knownFaults;  // calls drawn again for a known fault, by fault
 
   const Stretch& stretchOf(int call) const;
   int stretchEnd(int call) const;  // the first call after call's stretch
@@ -37,7 +39,13 @@ struct Batch {
 // again, so that every call is quick or fails at once.
 // Module other than tickgen: that module's calls, with its own stream of
 // choices (tickgen's batches stay as they were).
-Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit, Module module = Module::Tickgen);
+// strict: calls that meet a known fault of the module (Prediction::knownFault,
+// knownFaultWith) are kept, not drawn again.
+Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit, Module module = Module::Tickgen,
+                bool strict = false);
+
+// Whether the call meets a known fault of its module with this fake rand.
+bool knownFaultWith(const Prediction& p, const FakeRand* fake);
 
 // The folder name of a fake rand's file, under the run's rand folder.
 std::string randFolder(int fake, int onset);

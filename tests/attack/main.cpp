@@ -60,6 +60,8 @@ struct Options {
   std::string workDir = TICKGEN_ATTACK_WORK_DIR;
   std::string self;  // this program, for replay lines
   Module module = Module::Tickgen;
+  bool strict = false;  // keep the calls that meet a known fault
+  int show = 3;         // faults printed in full of each kind
 
   double addressLimit() const { return limitMB * 1024 * 1024; }
 };
@@ -76,6 +78,8 @@ const char* const kUsage =
     "  --call-seconds S     a call that has not ended after S seconds is a hang (default 10)\n"
     "  --process-seconds S  limit of each child process (default 300)\n"
     "  --rss-slack-mb N     growth of the resident size allowed over a child's calls (default 50)\n"
+    "  --strict             keep the calls that meet a known fault of the module (drawn again without)\n"
+    "  --show N             print the first N faults of each kind in full (default 3)\n"
     "  --replay B[:K]       run batch B again, or only its call K, and show what the child printed\n"
     "  --list B             print batch B's calls and rands, and what the oracle expects\n"
     "  --octave PATH, --module-dir DIR, --support-dir DIR, --work-dir DIR\n";
@@ -108,6 +112,10 @@ Options parseOptions(int argc, char** argv) {
     };
     if (a == "--module")
       o.module = parseModule(value());
+    else if (a == "--strict")
+      o.strict = true;
+    else if (a == "--show")
+      o.show = std::stoi(value());
     else if (a == "--seed")
       o.seed = parseSeed(value());
     else if (a == "--calls")
@@ -317,6 +325,7 @@ struct Tally {
   int skipped = 0;  // calls not run: the rest of a stretch in which a call never ended
   std::vector<std::pair<double, std::string>> slowest;  // seconds, "batch:call"
   std::map<std::string, FaultGroup> groups;             // by why, with numbers as #
+  std::map<std::string, int> knownFaults;               // calls drawn again for a known fault
 };
 
 std::string withoutNumbers(const std::string& s) {
@@ -329,6 +338,7 @@ std::string sameRun(const Options& o) {
   const Options defaults;
   std::string s = " --seed " + std::to_string(o.seed);
   if (o.module != Module::Tickgen) s += std::string(" --module ") + moduleName(o.module);
+  if (o.strict) s += " --strict";
   if (o.calls != defaults.calls) s += " --calls " + std::to_string(o.calls);
   if (o.perProcess != defaults.perProcess) s += " --per-process " + std::to_string(o.perProcess);
   if (o.limitMB != defaults.limitMB) s += " --limit-mb " + number(o.limitMB);
@@ -345,7 +355,7 @@ void reportFault(const Options& o, Tally& tally, const Batch& b, int call, const
   FaultGroup& g = tally.groups[withoutNumbers(why)];
   if (g.count++ == 0) g.first = std::to_string(b.index) + ":" + std::to_string(call);
   if (call >= 0) g.rands.insert(b.randKind(call));
-  if (g.count > 3) return;
+  if (g.count > o.show) return;
   std::cout << "FAULT seed " << o.seed << ", batch " << b.index;
   if (call >= 0) {
     const Call& c = b.calls[static_cast<size_t>(call)];
@@ -485,6 +495,11 @@ void printSummary(const Options& o, Tally& t, double seconds) {
   if (t.skipped > 0)
     std::cout << "  " << t.skipped
               << " calls skipped: the rest of each rand stretch in which a call never ended\n";
+  if (!t.knownFaults.empty()) {
+    std::cout << "  calls that meet a known fault, drawn again (--strict keeps them):";
+    for (const auto& [fault, n] : t.knownFaults) std::cout << " " << fault << " " << n << ";";
+    std::cout << "\n";
+  }
   std::cout << "  outcomes:";
   for (const auto& [kind, n] : t.kinds) std::cout << " " << kind << " " << n << ";";
   std::cout << "\n  slowest calls (batch:call):";
@@ -513,7 +528,7 @@ void printSummary(const Options& o, Tally& t, double seconds) {
 int listBatch(const Options& o, int index) {
   const int count = std::min(o.perProcess, o.calls - index * o.perProcess);
   if (count <= 0) throw std::runtime_error("the run has no batch " + std::to_string(index));
-  const Batch b = makeBatch(o.seed, index, count, o.addressLimit(), o.module);
+  const Batch b = makeBatch(o.seed, index, count, o.addressLimit(), o.module, o.strict);
   for (int k = 0; k < count; ++k) {
     const Prediction& p = b.predictions[static_cast<size_t>(k)];
     std::cout << k << " [rand " << b.randName(k) << "] " << b.calls[static_cast<size_t>(k)].replayText()
@@ -530,7 +545,7 @@ int replay(const Options& o) {
   const int index = std::stoi(o.replay.substr(0, colon));
   const int count = std::min(o.perProcess, o.calls - index * o.perProcess);
   if (count <= 0) throw std::runtime_error("the run has no batch " + std::to_string(index));
-  const Batch batch = makeBatch(o.seed, index, count, o.addressLimit(), o.module);
+  const Batch batch = makeBatch(o.seed, index, count, o.addressLimit(), o.module, o.strict);
   Part part;
   part.batch = &batch;
   part.from = 0;
@@ -571,7 +586,7 @@ int run(const Options& o) {
   writeFakeRands(o);
   std::vector<Batch> batches;
   for (int index = 0, left = o.calls; left > 0; ++index, left -= o.perProcess)
-    batches.push_back(makeBatch(o.seed, index, std::min(left, o.perProcess), o.addressLimit(), o.module));
+    batches.push_back(makeBatch(o.seed, index, std::min(left, o.perProcess), o.addressLimit(), o.module, o.strict));
   std::deque<Part> queue;
   for (const Batch& b : batches) {
     Part p;
@@ -580,6 +595,8 @@ int run(const Options& o) {
     queue.push_back(std::move(p));
   }
   Tally tally;
+  for (const Batch& b : batches)
+    for (const auto& [fault, n] : b.knownFaults) tally.knownFaults[fault] += n;
   runParts(o, std::move(queue), tally, false);
   printSummary(o, tally, std::chrono::duration<double>(Clock::now() - start).count());
   return tally.faults ? 1 : 0;

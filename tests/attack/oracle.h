@@ -36,6 +36,13 @@ struct Prediction {
   bool mayBeTooLarge = false;  // may end with "The expected number of events is too large."
   double deadTime = 0;         // no two events closer than this
   long double requests = 1;    // about the calls of rand the run makes
+  long double typical = 0;     // about the events the run makes (all trains)
+  long double firstRun = 0;    // correlated: events the mother run expects (its store comes first)
+  std::string law;             // renewal: the interval law ("exponential" also for a gamma of CV 1)
+  double cv = 1;               // renewal: its CV
+  // A fault of the module that is known and reported: the driver draws
+  // such calls again unless it runs with --strict.
+  std::string knownFault;
 
   bool runs() const { return error.empty(); }
 };

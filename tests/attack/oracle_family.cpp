@@ -59,7 +59,8 @@ const char* const rateColumns = "The rate matrix must have one column per train.
 
 const char* const kIndexOutOfMemory = "out of memory or dimension too large for Octave's index type";
 const char* const kSecondOutput = "element number 2 undefined in return list";
-const long double kCountBound = 1073741824.0L;  // 2^30: the most events a run may expect
+const long double kCountBound = 2147483648.0L;  // 2^31: the most events a run may expect
+const long double kAddressLimitHint = 4294967296.0L;  // the children's default address-space limit
 
 bool isRealDouble(const Value& v) { return v.cls == Class::Double && !v.complex && !v.sparse; }
 // One real double, a sparse one included (tickgen's isRealDoubleScalar).
@@ -284,17 +285,30 @@ Prediction predictRenewal(const Call& call) {
   if (p.samples == 0) return p;
   const long double E = positiveMean(rate.pattern) * static_cast<long double>(p.T);
   p.expected = E;
-  p.mayBeTooLarge = E >= kCountBound * (1 - 1e-9L);
+  p.mayBeTooLarge = E >= kCountBound * (1 - 1e-6L);
   // The count: about E, but a large CV bunches events (a gamma of CV 1000
-  // gives runs of some 10^5 events at one instant); a dead time bounds it.
+  // gives runs of some 10^5 events at one instant).  A dead time bounds it
+  // by T/d; with a sampled rate the count may pass E by far where the rate
+  // changes within a dead time (each short bin of a high rate met after a
+  // dead time fires at once), so there T/d is the bound.
   const long double cv2 = static_cast<long double>(cv) * cv;
   long double bound = 2 * E + 100 + 2 * cv2 + 10 * static_cast<long double>(cv) * std::sqrt(E);
-  if (d > 0) bound = std::min(bound, static_cast<long double>(p.T) / d * (1 + 1e-9L) + 2);
+  const long double byDeadTime = static_cast<long double>(p.T) / d * (1 + 1e-9L) + 2;
+  if (d > 0) bound = p.closedEnd ? byDeadTime : std::min(bound, byDeadTime);
   p.countBound = bound;
   const double perEvent = numbersPerInterval(law, cv);
-  const long double typical = std::min(bound, E + 2 * cv2 + 100);
+  const long double typical = std::min(bound, 2 * E + 2 * cv2 + 100);
+  p.typical = typical;
   // The samples, rand's first batch and refills (at most 2^20 numbers) and the store.
-  p.need = 8 * (static_cast<long double>(p.samples) + std::max<long double>(E, 100) + 1048576.0L + 3 * bound);
+  p.need = 8 * (static_cast<long double>(p.samples) + std::max<long double>(E, 100) + 1048576.0L +
+                3 * std::min(bound, 1000 * typical));
+  p.law = law;
+  p.cv = cv;
+  // A free rate rate/(1 - rate d) beyond the doubles: the module takes it as
+  // Inf, and each interval is the dead time alone (or a run of events one
+  // double apart, without end).
+  for (double r : rate.pattern)
+    if (d > 0 && r > 0 && std::isinf(r / (1.0 - r * d))) p.knownFault = "the free rate overflows";
   // A spent batch is replaced by about the numbers the rest of the window
   // expects, at least 64.
   p.requests = 2 + perEvent * std::max<long double>(0, typical - E) / 64 + std::log2(2 + E);
@@ -394,6 +408,8 @@ Prediction predictCorrelated(const Call& call) {
     meanAmplitude = first / sum;
   }
   const Value& rate = a[1];
+  // A rate of more than two dimensions is no matrix of one column per train.
+  if (rate.dims.size() > 2) return fail(tg::first);
   int64_t columns = 1;
   if (isRealDouble(rate) && rate.rows() >= 2 && rate.columns() >= 2) {
     if (model == "cpp") return fail(cr::ratePerTrain);
@@ -453,7 +469,7 @@ Prediction predictCorrelated(const Call& call) {
       privateE = std::max(privateE, expectedOf(own));
     }
   }
-  p.mayBeTooLarge = std::max(motherE, privateE) >= kCountBound * (1 - 1e-9L);
+  p.mayBeTooLarge = std::max(motherE, privateE) >= kCountBound * (1 - 1e-6L);
   // The mother, the trains' blocks (mip and cpp: the expected count, five
   // deviations and 100 more each), a flat copy, the stream's batches.
   const long double perTrain = most + 5 * std::sqrt(most) + 100;
@@ -464,6 +480,12 @@ Prediction predictCorrelated(const Call& call) {
   // and the stream's batches of up to 2^20 numbers.
   const long double numbers = copies + (jitter > 0 ? copies : 0) + motherE;
   p.requests = 3 + (model == "sip" ? N1 : 0) + numbers / 1048576.0L;
+  p.firstRun = motherE;
+  p.typical = copies;
+  // cpp keeps room for up to 4096 more events in every train per 4096
+  // mother events, whatever the amplitudes: N x 4096 x 8 bytes at once.
+  if (model == "cpp" && motherE > 100 && 3 * N1 * 8 * std::min<long double>(motherE, 4096) > 0.5L * kAddressLimitHint)
+    p.knownFault = "cpp reserves 4096 events a train";
   p.deadTime = 0;
   return p;
 }
