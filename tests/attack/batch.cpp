@@ -10,8 +10,9 @@
 
 bool knownFaultWith(const Prediction& p, const FakeRand* fake) {
   // A gamma of shape below 1 boosts by U^(1/shape): from a stream of
-  // 2^-1074 alone (or of 0.5 alone, for CV above 30) every interval is 0
-  // and the call makes events at one instant until memory runs out.
+  // 2^-1074 alone every interval is 0 and the call makes events at one
+  // instant until memory runs out; from 0.5 alone each is 0.5^(CV^2) of
+  // the mean or less, thousands of times too many events above CV 2.5.
   // "other-generator" seeds rand's old generator afresh before each
   // request: every refill repeats the same numbers, and a gamma of CV above
   // 1 may then find no interval above 0 in them, ever.
