@@ -70,6 +70,12 @@ Value nearName(Random& r, const std::string& name) {
 
 // ---- tickgen_renewal ------------------------------------------------------
 
+// One real double, positive and finite: a T or dt that tickgen's checks pass.
+bool positiveTime(const Value& v) {
+  return v.cls == Class::Double && !v.complex && v.count() == 1 && !v.pattern.empty() && v.pattern[0] > 0 &&
+         std::isfinite(v.pattern[0]);
+}
+
 // A real double vector of finite samples, which tickgen's checks pass.
 bool finiteRate(const Value& v) {
   if (v.cls != Class::Double || v.complex || v.sparse || (v.rows() != 1 && v.columns() != 1)) return false;
@@ -616,7 +622,10 @@ Call generateRenewalCall(Random& r) {
     c.args.push_back(rate);
   }
   if (shape >= 2) {
-    c.args.push_back(secondArgument(r, c.args[0]));
+    Value second = secondArgument(r, c.args[0]);
+    if (r.chance(0.6))
+      while (!positiveTime(second)) second = secondArgument(r, c.args[0]);
+    c.args.push_back(second);
     renewalOptions(r, c);
   }
   c.outputs = static_cast<int>(r.weighted({10, 80, 7, 3}));
