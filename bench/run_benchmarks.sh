@@ -68,6 +68,10 @@ awk '
 echo "== tickgen_trials against a loop of tickgen, in one Octave process"
 (cd "$build/octave" && octave --no-gui --norc -q "$root/bench/tickgen_trials_bench.m" $quick) | tee "$results/trials.md"
 
+echo "== tickgen_renewal against the module floor and vectorized Octave code"
+(cd "$build/octave" && octave --no-gui --norc -q "$root/bench/renewal_bench.m" "$build/octave" $quick) |
+  grep '^|' | tee "$results/renewal.md"
+
 # Everything docs/benchmarks.md quotes, in one file.
 {
   echo "### Machine"; echo; cat "$results/machine.md"; echo
@@ -76,6 +80,7 @@ echo "== tickgen_trials against a loop of tickgen, in one Octave process"
   echo "### Octave: the host's interface"; echo; cat "$results/interface.md"; echo
   echo "### Octave: peak memory"; echo; cat "$results/peak.md"; echo
   echo "### Octave: tickgen_trials"; cat "$results/trials.md"; echo
+  echo "### Octave: tickgen_renewal"; echo; cat "$results/renewal.md"; echo
   echo "### Google Benchmark over the stand-in host"; echo; echo '```'
   grep -E '^(Benchmark|[A-Za-z]+/[0-9]+ )' "$results/gbench.txt"; echo '```'
 } > "$results/report.md"

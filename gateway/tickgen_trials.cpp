@@ -10,9 +10,11 @@
  *   C = tickgen_trials(K, rate, dt, name)      K trials of tickgen(rate, dt, name)
  *   C = tickgen_trials(K, r, T, 'PerTrial', true)  trial k is tickgen(r(k), T)
  *   C = tickgen_trials(..., 'Seeds', s)        trial k after rng(s(k))
+ *   C = tickgen_trials(K, rate, T, 'CV', 0.5)  K trials of tickgen_renewal(rate, T, 'CV', 0.5)
  *   [t, k] = tickgen_trials(...)               all events as two columns
  * A rate matrix of at least 2 rows and 2 columns holds one rate per trial,
- * column k for trial k.  The options ('Seeds', 'PerTrial') follow
+ * column k for trial k.  The options ('Seeds', 'PerTrial', and those of
+ * tickgen_renewal: 'Interval', 'CV', 'DeadTime', 'Start') follow
  * tickgen's arguments, read by the option reader (options.cpp).  C is a Kx1 cell, C{k} what the k-th tickgen call
  * returns; t holds the times of all trials, trial after trial, and k the
  * trial number of each.
@@ -37,6 +39,8 @@
 #include "mex.h"
 #include "options.h"
 #include "pool.h"
+#include "renewal.h"
+#include "renewal_arguments.h"
 #include "request.h"
 #include "results.h"
 #include "store.h"
@@ -115,10 +119,23 @@ static bool readPerTrial(const mxArray *a) {
 }
 
 /* The options, after tickgen's arguments. */
-enum { OPT_SEEDS = 0, OPT_PER_TRIAL, OPT_COUNT };
-static const OptionName OPTION_NAMES[] = {{"Seeds", OPT_SEEDS}, {"PerTrial", OPT_PER_TRIAL}};
+/* The options, after tickgen's arguments: this entry's own, then those of
+ * tickgen_renewal, which make every trial a tickgen_renewal call; their
+ * values sit in the order readRenewalValues takes them. */
+enum {
+  OPT_SEEDS = 0,
+  OPT_PER_TRIAL,
+  OPT_RENEWAL,
+  OPT_COUNT = OPT_RENEWAL + RENEWAL_OPTION_COUNT
+};
+static const OptionName OPTION_NAMES[] = {{"Seeds", OPT_SEEDS},
+                                          {"PerTrial", OPT_PER_TRIAL},
+                                          {"Interval", OPT_RENEWAL + RENEWAL_INTERVAL},
+                                          {"CV", OPT_RENEWAL + RENEWAL_CV},
+                                          {"DeadTime", OPT_RENEWAL + RENEWAL_DEAD_TIME},
+                                          {"Start", OPT_RENEWAL + RENEWAL_START}};
 static const char *const METHOD_NAMES[] = {"approx", "transform", "integ&fire"};
-static const OptionTable OPTIONS = {"tickgen_trials", "tickgen's arguments", OPTION_NAMES, 2, METHOD_NAMES, 3};
+static const OptionTable OPTIONS = {"tickgen_trials", "tickgen's arguments", OPTION_NAMES, 6, METHOD_NAMES, 3};
 
 /* Where the options begin among tickgen's arguments args[0..nargs): at the
  * first text after the rate that names or comes near an option (in the
@@ -346,7 +363,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   int nargs = nrhs - IN_TICKGEN;
   const int first = optionStart(nargs, tickgenArgs);
   if (first < 2 && first < nargs) refuseMisplacedOption(&OPTIONS, tickgenArgs[first]);
-  const mxArray *options[OPT_COUNT] = {NULL, NULL};
+  const mxArray *options[OPT_COUNT] = {};
   readOptions(&OPTIONS, nargs - first, tickgenArgs + first, IN_TICKGEN + first + 1, options);
   nargs = first;
   double *seedCopy = NULL; /* the seeds as doubles when given in another class */
@@ -366,6 +383,17 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   }
   const mxArray *request[3] = {rate, (nargs > 1) ? tickgenArgs[1] : NULL, (nargs > 2) ? tickgenArgs[2] : NULL};
   readRequest(&e.req, nargs, request, e.columns);
+  /* With renewal options every trial is a tickgen_renewal call, whose
+   * sampled rate is rescaled: a method may only be 'transform'. */
+  RenewalProcess process = {};
+  if (anyRenewalValue(options + OPT_RENEWAL)) {
+    if (e.req.method != Homogeneous && e.req.method != Transform && nargs > 2)
+      mexErrMsgIdAndTxt("tickgen_trials:renewalMethod",
+                        "With renewal options a sampled rate is rescaled: the method must be 'transform'.");
+    readRenewalValues(&process, options + OPT_RENEWAL);
+    checkDeadTime(&e.req, &process, e.columns);
+    renewalMethod(&e.req, &process);
+  }
   /* One sample per trial and no method is a sampled rate that may have
    * been meant as one constant rate per trial. */
   if (options[OPT_PER_TRIAL] == NULL && e.columns == 1 && e.K >= 2 && e.req.N == e.K && nargs == 2)

@@ -23,12 +23,16 @@ static int32_t firstPerSample(const SimulationRequest *req, const StorePlan *pla
 
 /* Columns: method, name, kind, perSample, firstBatch, simulate.  Each
  * column has its own type but perSample, so a row out of order does not
- * compile.  "approx" stamps one event at most in each bin. */
+ * compile.  "approx" stamps one event at most in each bin.  The renewal
+ * rows have no name: tickgen_renewal selects them, and gives its Poisson
+ * process tickgen's own rows. */
 static const MethodEntry METHODS[] = {
     {Homogeneous, NULL, SCALAR_RATE, 0, firstPerSlot, simulateHomogeneous},
     {Approx, "approx", SAMPLED_RATE, 1, firstPerSample, simulateApprox},
     {Transform, "transform", SAMPLED_RATE, 0, firstPerSlot, simulateRescaled},
     {IntegFire, "integ&fire", SAMPLED_RATE, 0, firstPerSlot, simulateRescaled},
+    {RenewalConstant, NULL, SCALAR_RATE, 0, firstPerSlot, simulateRenewal},
+    {RenewalSampled, NULL, SAMPLED_RATE, 0, firstPerSlot, simulateRenewal},
 };
 enum { METHOD_COUNT = sizeof METHODS / sizeof METHODS[0] };
 

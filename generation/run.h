@@ -82,6 +82,7 @@ static inline int32_t drawExponentials(EventStore *s, UniformBatch *b, double x,
 void simulateHomogeneous(const SimulationRequest *req, EventStore *s, UniformBatch *b);
 void simulateApprox(const SimulationRequest *req, EventStore *s, UniformBatch *b);
 void simulateRescaled(const SimulationRequest *req, EventStore *s, UniformBatch *b);
+void simulateRenewal(const SimulationRequest *req, EventStore *s, UniformBatch *b);
 
 TICKGEN_INTERNAL_END
 

@@ -46,6 +46,8 @@ host::MexEntry module(const std::string &name) {
   return found->second.entry();
 }
 
+host::MexEntry tickgenRenewal() { return module("tickgen_renewal"); }
+
 namespace {
 
 // Arrays and data blocks of an array, its cells' included.

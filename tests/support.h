@@ -58,10 +58,29 @@ inline constexpr Message kSeeds{"tickgen_trials:badSeeds",
                                 "The seeds must be one integer from 0 to 2^32 - 1 for each trial."};
 inline constexpr Message kRateColumns{"tickgen_trials:rateColumns",
                                       "The rate matrix must have one column per trial."};
+inline constexpr Message kTrialsRenewalMethod{
+    "tickgen_trials:renewalMethod",
+    "With renewal options a sampled rate is rescaled: the method must be 'transform'."};
 inline constexpr Message kBadRng{
     "tickgen_trials:badRngResult",
     "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
 
+// tickgen_renewal's own messages; the rate and T or dt it reads with
+// tickgen's checks and messages above, the form of its options with the
+// option reader's (renewalOption... below).
+inline constexpr Message kRenewalInputs{"tickgen_renewal:argumentCount", "Requires at least two input arguments."};
+inline constexpr Message kRenewalLaw{
+    "tickgen_renewal:unknownInterval",
+    "The interval law must be 'exponential', 'gamma', 'lognormal' or 'invgauss'."};
+inline constexpr Message kRenewalCV{"tickgen_renewal:badCV",
+                                    "The coefficient of variation must be a real scalar from 0.001 to 1000."};
+inline constexpr Message kRenewalExponentialCV{"tickgen_renewal:exponentialCV",
+                                               "The exponential law has a coefficient of variation of 1."};
+inline constexpr Message kRenewalDeadTime{"tickgen_renewal:badDeadTime",
+                                          "The dead time must be a finite, non-negative real scalar."};
+inline constexpr Message kRenewalDeadTooLong{"tickgen_renewal:deadTimeTooLong",
+                                             "The rate times the dead time must be below 1 in every sample."};
+inline constexpr Message kRenewalStart{"tickgen_renewal:unknownStart", "The start must be 'equilibrium' or 'event'."};
 inline constexpr Message kBadRngGuard{
     "tickgen_trials:badRngGuard",
     "The function tickgen_rng_guard must return an onCleanup object that puts the saved generator state back."};
@@ -82,7 +101,9 @@ inline std::string optionMessage(const char *cause, const std::string &text) {
   return "[tickgen_trials:" + std::string(cause) + "] " + text;
 }
 inline std::string unknownOption(const std::string &given) {
-  return optionMessage("unknownOption", "Unknown option '" + given + "': the options are 'Seeds' and 'PerTrial'.");
+  return optionMessage("unknownOption", "Unknown option '" + given +
+                                            "': the options are 'Seeds', 'PerTrial', 'Interval', 'CV', 'DeadTime' "
+                                            "and 'Start'.");
 }
 inline std::string repeatedOption(const std::string &name) {
   return optionMessage("repeatedOption", "The option '" + name + "' is given twice.");
@@ -95,6 +116,23 @@ inline std::string misplacedOption(const std::string &name) {
 }
 inline std::string badOptionName(int argument) {
   return optionMessage("badOptionName", "Argument " + std::to_string(argument) + " must be an option name.");
+}
+// The same for tickgen_renewal's options.
+inline std::string renewalOptionMessage(const char *cause, const std::string &text) {
+  return "[tickgen_renewal:" + std::string(cause) + "] " + text;
+}
+inline std::string renewalUnknownOption(const std::string &given) {
+  return renewalOptionMessage("unknownOption", "Unknown option '" + given +
+                                                   "': the options are 'Interval', 'CV', 'DeadTime' and 'Start'.");
+}
+inline std::string renewalRepeatedOption(const std::string &name) {
+  return renewalOptionMessage("repeatedOption", "The option '" + name + "' is given twice.");
+}
+inline std::string renewalOptionWithoutValue(const std::string &name) {
+  return renewalOptionMessage("optionWithoutValue", "The option '" + name + "' has no value.");
+}
+inline std::string renewalBadOptionName(int argument) {
+  return renewalOptionMessage("badOptionName", "Argument " + std::to_string(argument) + " must be an option name.");
 }
 
 // "[identifier] text", so that one comparison checks both and shows both.
@@ -118,6 +156,7 @@ host::MexEntry tickgenTrials();
 // Any module by its name ("tickgen_trials"): the file the build makes of
 // gateway/<name>.cpp, opened once; throws std::runtime_error without it.
 host::MexEntry module(const std::string &name);
+host::MexEntry tickgenRenewal();
 
 // Calls the module `entry` (tickgen by default) with the given argument
 // arrays (destroyed afterwards) and checks what every call must leave: no

@@ -34,6 +34,7 @@ struct Input {
   bool trials = false;  // a call of tickgen_trials, else of tickgen
   int nlhs = 1;
   bool seeded = false;  // trials with seeds: the caller's stream comes back
+  bool renewal = false; // a call of tickgen_renewal
 };
 
 host::Array method(const char *name) { return host::string(name); }
@@ -41,6 +42,27 @@ host::Array method(const char *name) { return host::string(name); }
 host::Array seeds(std::vector<double> s) { return host::row(s); }
 
 std::vector<double> steady(std::size_t n) { return std::vector<double>(n, uniformFor(0.25)); }
+
+// Pairs (0.1, 0.5) give Box-Muller normals of -2.15 and about 0: log-normal
+// intervals of CV 1 well below their mean, so the store grows.
+std::vector<double> shortLognormals(std::size_t n) {
+  std::vector<double> u(n);
+  for (std::size_t i = 0; i < n; ++i) u[i] = i % 2 ? 0.5 : 0.1;
+  return u;
+}
+
+std::vector<host::Array> renewalArgs(std::vector<host::Array> a, const char *law, double cv, double d,
+                                     const char *start) {
+  a.push_back(host::string("Interval"));
+  a.push_back(host::string(law));
+  a.push_back(host::string("CV"));
+  a.push_back(host::scalar(cv));
+  a.push_back(host::string("DeadTime"));
+  a.push_back(host::scalar(d));
+  a.push_back(host::string("Start"));
+  a.push_back(host::string(start));
+  return a;
+}
 
 // The scripted inputs ask for many more events than their first estimate,
 // so the store grows (and, but for "approx", the batch is refilled) several
@@ -134,6 +156,53 @@ const std::vector<Input> &inputs() {
          return args(host::scalar(3), host::scalar(150), host::scalar(1), method("seeds"), seeds({1, 2, 3}));
        },
        true, 2, true},
+      // Renewal processes: the store grows and spent batches are replaced
+      // by batches of their own size; a long sampled rate polls the host.
+      {"renewal, constant rate, short log-normal intervals", 2,
+       [](host::Session &s) { s.script(shortLognormals(20000)); },
+       [] { return renewalArgs(args(host::scalar(50), host::scalar(10)), "lognormal", 1, 0, "event"); },
+       false, 1, false, true},
+      {"renewal, sampled rate, short log-normal intervals, dead time", 2,
+       [](host::Session &s) { s.script(shortLognormals(20000)); },
+       [] {
+         std::vector<double> rate(1000, 20.0);
+         rate[7] = -30;
+         return renewalArgs(args(host::row(rate), host::scalar(0.01)), "lognormal", 1, 0.002, "event");
+       },
+       false, 1, false, true},
+      {"renewal, gamma with dead time, seeded", 0, [](host::Session &s) { s.seed(21); },
+       [] { return renewalArgs(args(host::scalar(40), host::scalar(30)), "gamma", 0.4, 0.005, "equilibrium"); },
+       false, 1, false, true},
+      {"renewal, inverse Gaussian, sampled, seeded", 0, [](host::Session &s) { s.seed(22); },
+       [] {
+         std::vector<double> rate(400);
+         for (std::size_t i = 0; i < rate.size(); ++i) rate[i] = 300 * std::sin(0.05 * double(i));
+         return renewalArgs(args(host::row(rate), host::scalar(0.02)), "invgauss", 2, 0.001, "equilibrium");
+       },
+       false, 1, false, true},
+      {"trials, renewal, short log-normal intervals", 2, [](host::Session &s) { s.script(shortLognormals(40000)); },
+       [] {
+         std::vector<host::Array> a = renewalArgs(args(host::scalar(50), host::scalar(10)), "lognormal", 1, 0, "event");
+         a.insert(a.begin(), host::scalar(3));
+         return a;
+       },
+       true, 1},
+      {"trials, renewal gamma with dead time, seeded, flat", 0, [](host::Session &s) { s.seed(24); },
+       [] {
+         std::vector<host::Array> a =
+             renewalArgs(args(host::scalar(60), host::scalar(5)), "gamma", 0.5, 0.002, "equilibrium");
+         a.insert(a.begin(), host::scalar(3));
+         a.push_back(method("Seeds"));
+         a.push_back(seeds({1, 2, 3}));
+         return a;
+       },
+       true, 2, true},
+      {"renewal, gamma, long and sparse", 0, [](host::Session &s) { s.seed(23); },
+       [] {
+         return renewalArgs(args(host::row(std::vector<double>(std::size_t(5) << 20, 0.5)), host::scalar(1e-3)),
+                            "gamma", 2, 0.01, "equilibrium");
+       },
+       false, 1, false, true},
   };
   return list;
 }
@@ -147,8 +216,9 @@ Outcome runInput(const Input &in, const host::FaultPlan &plan) {
   host::Session s;
   in.stream(s);
   s.setFaults(plan);
-  Outcome o{support::run(in.trials ? support::tickgenTrials() : support::tickgen(), s, in.make(), in.nlhs),
-            {}};
+  const host::MexEntry entry =
+      in.trials ? support::tickgenTrials() : in.renewal ? support::tickgenRenewal() : support::tickgen();
+  Outcome o{support::run(entry, s, in.make(), in.nlhs), {}};
   if (in.seeded) o.next = support::nextNumbers(s, 4);
   return o;
 }

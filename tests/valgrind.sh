@@ -2,7 +2,7 @@
 # Memcheck over every call form of the command-line program and each module
 # error it can reach, then over the module tests' argument table and run
 # buffer failures (the forms the command line cannot build: wrong classes,
-# shapes and argument counts), and over tickgen_trials' tests.  Every run must show zero errors and zero
+# shapes and argument counts), and over tickgen_trials' and tickgen_renewal's tests.  Every run must show zero errors and zero
 # definitely or indirectly lost blocks.
 #
 #   tests/valgrind.sh CLI [MODULE_TESTS]
@@ -94,6 +94,8 @@ if [ -n "$module_tests" ]; then
   # requests' 10^5 trials are left to the native run).
   memcheck 0 "$module_tests" --gtest_filter='Trials.*:TrialsErrors.*:-Trials.RequestsServeManyTrialsAndStayBounded' \
     --gtest_brief=1
+  # tickgen_renewal: every law's trains, its numbers outside (0, 1), its errors.
+  memcheck 0 "$module_tests" --gtest_filter='Renewal.*:RenewalErrors.*' --gtest_brief=1
 fi
 
 echo "valgrind: $runs runs, $errors errors, $leaks leaks"

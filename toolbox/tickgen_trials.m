@@ -32,6 +32,14 @@ function varargout = tickgen_trials(varargin)
 %   each.  Both are n-by-1, 0-by-1 when no trial has an event.  This is
 %   the flat form TICKGEN_BIN and TICKGEN_RASTER accept.
 %
+%   C = TICKGEN_TRIALS(K, RATE, TEND, NAME, VALUE, ...) and
+%   C = TICKGEN_TRIALS(K, RATE, DT, NAME, VALUE, ...) with the options of
+%   TICKGEN_RENEWAL ('Interval', 'CV', 'DeadTime', 'Start') run K trials of
+%   TICKGEN_RENEWAL(RATE, ..., NAME, VALUE, ...) instead, in the same forms
+%   (cell or flat, a rate per column, seeds): trial k is exactly the k-th
+%   of K successive TICKGEN_RENEWAL calls.  A sampled rate is then always
+%   rescaled: a method before the options may only be 'transform'.
+%
 %   TICKGEN_TRIALS(..., 'Seeds', S) seeds each trial: trial k is exactly
 %   RNG(S(k)) followed by the TICKGEN call, whatever K and whatever the
 %   order of the seeds, so an ensemble split into pieces (over workers or
@@ -132,7 +140,7 @@ function varargout = tickgen_trials(varargin)
 %         Argument 6 must be an option name.
 %         (a number or another array where a name should be)
 %     tickgen_trials:unknownOption
-%         Unknown option 'Seed': the options are 'Seeds' and 'PerTrial'.
+%         Unknown option 'Seed': the options are 'Seeds', 'PerTrial', 'Interval', 'CV', 'DeadTime' and 'Start'.
 %     tickgen_trials:optionWithoutValue
 %         The option 'Seeds' has no value.
 %     tickgen_trials:repeatedOption
@@ -152,6 +160,13 @@ function varargout = tickgen_trials(varargin)
 %     tickgen_trials:rateColumns
 %         The rate matrix must have one column per trial.
 %         (a RATE matrix with other than K columns)
+%     tickgen_trials:renewalMethod
+%         With renewal options a sampled rate is rescaled: the method must be 'transform'.
+%         (a method other than 'transform' with renewal options, checked
+%         after TICKGEN's checks below; then the options' values as
+%         TICKGEN_RENEWAL checks them, with its messages and identifiers
+%         (tickgen_renewal:badCV, ...), every column's samples against the
+%         dead time)
 %   then the checks of TICKGEN on the arguments after K (the options
 %   excluded), with the messages and identifiers of TICKGEN (see
 %   HELP TICKGEN): the argument count is then tickgen:argumentCount,
@@ -188,7 +203,7 @@ function varargout = tickgen_trials(varargin)
 %   tickgen_trials (tickgen_trials.mex in Octave, tickgen_trials.<mexext>
 %   in MATLAB), which is called instead of it when both are in one folder.
 %
-%   See also tickgen, tickgen_rng_guard, tickgen_bin, tickgen_raster, rng.
+%   See also tickgen, tickgen_renewal, tickgen_rng_guard, tickgen_bin, tickgen_raster, rng.
 
 % Reached only when the module is not beside this file.
 error('tickgen_trials:moduleNotFound', ['tickgen_trials: the compiled module is not in %s, ' ...
@@ -279,6 +294,39 @@ end
 %!error id=tickgen_trials:badTrialCount tickgen_trials(1.5, 20, 1)
 %!error id=tickgen_trials:argumentCount tickgen_trials(2, 20)
 %!error id=tickgen_trials:rateColumns tickgen_trials(3, ones(4, 2), 0.1)
+%!error id=tickgen_trials:renewalMethod tickgen_trials(3, [1 2], 0.1, 'approx', 'CV', 2)
+%!error id=tickgen_renewal:badCV tickgen_trials(3, 20, 1, 'CV', 0)
+
+%!test
+%! % With renewal options: the trains of a loop of tickgen_renewal, and the
+%! % stream left where the loop leaves it; seeded trials the seeded calls.
+%! unwind_protect
+%!   dt = 1e-3;
+%!   r = 30 + 25 * sin(2 * pi * 2 * (0:999) * dt);
+%!   calls = {{40, 2, 'CV', 0.5}, {r, dt, 'Interval', 'lognormal', 'CV', 2, 'DeadTime', 2e-3}, ...
+%!            {r', dt, 'Interval', 'invgauss', 'CV', 0.3, 'Start', 'event'}};
+%!   for c = 1:numel(calls)
+%!     a = calls{c};
+%!     rand('state', c);
+%!     loop = cell(4, 1);
+%!     for k = 1:4
+%!       loop{k} = tickgen_renewal(a{:});
+%!     end
+%!     after = rand(1, 3);
+%!     rand('state', c);
+%!     assert(isequal(tickgen_trials(4, a{:}), loop));
+%!     assert(rand(1, 3), after);
+%!     S = tickgen_trials(2, a{:}, 'Seeds', [5 9]);
+%!     rng(9);
+%!     assert(S{2}, tickgen_renewal(a{:}));
+%!   end
+%!   rand('state', 4);
+%!   x = tickgen_trials(3, r, dt, 'transform', 'CV', 0.5);
+%!   rand('state', 4);
+%!   assert(x, tickgen_trials(3, r, dt, 'CV', 0.5));
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
 %!error id=tickgen_trials:badSeeds tickgen_trials(2, 20, 1, 'Seeds', [1 -1])
 %!error id=tickgen_trials:badSeeds tickgen_trials(2, 20, 1, 'Seeds', [true true])
 %!error id=tickgen_trials:unknownOption tickgen_trials(3, 20, 1, 'Seed', 1:3)

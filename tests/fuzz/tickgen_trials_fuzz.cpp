@@ -117,6 +117,18 @@ host::Array optionName(FuzzedDataProvider &in) {
                                          "pertrial", "Per", "Colour"}));
 }
 
+// Whether a names an option of tickgen_renewal, in any case.
+bool namesRenewalOption(const mxArray *a) {
+  std::u16string t;
+  if (mxIsClass(a, "string") && mxGetNumberOfElements(a) == 1)
+    t = host::texts(a).front();
+  else if (mxIsChar(a) && mxGetM(a) == 1)
+    t.assign(static_cast<const mxChar *>(mxGetData(a)), static_cast<const mxChar *>(mxGetData(a)) + mxGetN(a));
+  std::string s;
+  for (char16_t c : t) s.push_back(c < 128 ? char(std::tolower(int(c))) : '?');
+  return s == "interval" || s == "cv" || s == "deadtime" || s == "start";
+}
+
 // ---- The model of tickgen_trials' own checks --------------------------------
 
 struct Plan {
@@ -522,6 +534,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   // arguments, so the inputs written for the draws above still read as written.
   asStrings(in.ConsumeIntegralInRange(0, 3), args);
 
+  // Renewal options make the trials calls of tickgen_renewal, whose own
+  // harness checks them: an input that happens to name one is skipped.
+  for (std::size_t i = 3; i < args.size(); ++i)
+    if (namesRenewalOption(args[i].get())) return -1;
   const Plan p = model(nlhs, args);
   Loop loop;
   if (p.error.empty()) {

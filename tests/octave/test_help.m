@@ -31,7 +31,7 @@ check_see_also('tickgen', text);
 % Every error and warning text in the shared sources and tickgen's entry
 % point is in help tickgen; each other module's own are in its help, below.
 sources = [dir(fullfile(root, 'gateway', '*.cpp')); dir(fullfile(root, 'generation', '*.cpp'))];
-sources = sources(~ismember({sources.name}, strcat(setdiff(modules, {'tickgen'}), '.cpp')));
+sources = sources(~ismember({sources.name}, [strcat(setdiff(modules, {'tickgen'}), '.cpp'), {'renewal_arguments.cpp'}]));
 n = check_messages('tickgen', text, sources);
 check(n >= 10, 'found the module''s messages in its sources (%d)', n);
 
@@ -54,6 +54,21 @@ for name = setdiff(modules, {'tickgen', 'tickgen_trials'})
   check(~isempty(strtrim(get_first_help_sentence(name{1}))), '%s has an H1 line', name{1});
   check_messages(name{1}, text, dir(fullfile(root, 'gateway', [name{1} '.cpp'])));
 end
+
+% help tickgen_renewal: its call forms, its H1 line, and each of its own
+% messages with its identifier, as its sources give them.
+text = evalc('help tickgen_renewal');
+for line = {'T = TICKGEN_RENEWAL(RATE, TEND, NAME, VALUE, ...)', '''Interval''', '''DeadTime''', ...
+            'LAMBDA(t) = RATE(t) / (1 - RATE(t)*D)', 'CV*(1 - RATE*D)', '''equilibrium''', 'Examples:'}
+  check(~isempty(strfind(text, line{1})), 'help tickgen_renewal shows "%s"', line{1});
+end
+h1 = strtrim(get_first_help_sentence('tickgen_renewal'));
+check(strcmp(h1, 'Renewal spike trains with dead time: gamma, log-normal, inverse Gaussian.'), ...
+      'the H1 line of tickgen_renewal is "%s"', h1);
+check_see_also('tickgen_renewal', text);
+n = check_messages('tickgen_renewal', text, [dir(fullfile(root, 'gateway', 'tickgen_renewal.cpp')); ...
+                                             dir(fullfile(root, 'gateway', 'renewal_arguments.cpp'))]);
+check(n >= 7, 'found tickgen_renewal''s messages in its sources (%d)', n);
 
 % doc NAME shows NAME's own help, from the doc.info beside it, for every
 % public function of the build's folder (all but the guard).

@@ -42,7 +42,8 @@ cases = {
 };
 % The options: each malformed one named in its own message.
 opt = @(cause, text) {['tickgen_trials:' cause], text};
-unknown = @(name) opt('unknownOption', sprintf('Unknown option ''%s'': the options are ''Seeds'' and ''PerTrial''.', name));
+unknown = @(name) opt('unknownOption', sprintf(['Unknown option ''%s'': the options are ''Seeds'', ''PerTrial'', ' ...
+                                                 '''Interval'', ''CV'', ''DeadTime'' and ''Start''.'], name));
 cases = [cases; {
   '''Seed'' for ''Seeds''',               1,       {3, 20, 1, 'Seed', 1:3},                      unknown('Seed')
   '''seedss'' after the method',          1,       {1, [1 2], 0.1, 'approx', 'seedss', 1},       unknown('seedss')
