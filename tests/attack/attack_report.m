@@ -14,9 +14,11 @@ function attack_report(what, arg, arg2)
 %     attack_report('flat', t, k)    its flat form: "FLAT" and the facts of t, then of k, whether
 %                                    k is whole numbers in order, t sorted within each train, ...
 %     attack_report('error', err)    "ERR message", line breaks written as \n
+%     attack_report('mark')          keeps rand's state
+%     attack_report('state', k)      "STATE k same": same is 1 when rand's state is the one kept
 %     attack_report('end')           "RSS end <kB>" and "DONE"
 global ATTACK_RAND
-persistent folder
+persistent folder marked
 switch what
   case 'warm'
     warning('off', 'Octave:shadowed-function');
@@ -116,6 +118,10 @@ switch what
             class(t), isreal(t), issparse(t), ndims(t), size(t, 1), size(t, 2), ...
             class(arg2), isreal(arg2), ndims(arg2), size(arg2, 1), size(arg2, 2), ...
             in_order, sorted, nans, lo, hi, numel(t), most, kmin, kmax);
+  case 'mark'
+    marked = builtin('rand', 'state');
+  case 'state'
+    fprintf('STATE %d %d\n', arg, isequal(builtin('rand', 'state'), marked));
   case 'error'
     fprintf('ERR %s\n', strrep(arg.message, char(10), '\n'));
   case 'end'

@@ -63,9 +63,13 @@ std::string callLine(const Call& c, int k) {
   if (c.function == "tickgen_renewal") report = "attack_report('train', " + result + ")";
   if (c.function == "tickgen_correlated")
     report = c.outputs == 2 ? "attack_report('flat', o1, o2)" : "attack_report('cells', " + result + ")";
+  // The other modules' calls are followed by whether rand's state is
+  // where the call found it.
+  const bool family = c.function != "tickgen";
   return "attack_report('begin', " + std::to_string(k) + "); rand('state', " + std::to_string(c.state) +
-         "); clear ans; try, " + c.text() + " " + report +
-         "; catch err, attack_report('error', err); end, clear o1 o2 o3 ans err\n";
+         "); " + (family ? "attack_report('mark'); " : "") + "clear ans; try, " + c.text() + " " + report +
+         "; catch err, attack_report('error', err); end, " +
+         (family ? "attack_report('state', " + std::to_string(k) + "), " : "") + "clear o1 o2 o3 ans err\n";
 }
 
 // The fakes in an order drawn from the run's seed.

@@ -278,6 +278,12 @@ void take(Part& part, const std::string& line) {
     part.outcomes[part.current] = o;
     part.seconds[part.current] = ended();
     part.current = -1;
+  } else if (line.rfind("STATE ", 0) == 0) {
+    const std::vector<std::string> w = words(line);
+    if (w.size() == 3) {
+      const auto found = part.outcomes.find(std::stoi(w[1]));
+      if (found != part.outcomes.end()) found->second.stateKept = w[2] == "1" ? 1 : 0;
+    }
   } else if (line.rfind("RSS warm ", 0) == 0) {
     part.rssWarm = std::stol(line.substr(9));
   } else if (line.rfind("RSS end ", 0) == 0) {

@@ -40,6 +40,7 @@ struct Prediction {
   long double firstRun = 0;    // correlated: events the mother run expects (its store comes first)
   std::string law;             // renewal: the interval law ("exponential" also for a gamma of CV 1)
   double cv = 1;               // renewal: its CV
+  bool seeded = false;         // correlated: 'Seeds' given
   // A fault of the module that is known and reported: the driver draws
   // such calls again unless it runs with --strict.
   std::string knownFault;
@@ -77,6 +78,9 @@ struct Outcome {
   double trainMin = 0, trainMax = 0;
   // Error: err.message.
   std::string message;
+  // tickgen_renewal and tickgen_correlated: whether rand's state after the
+  // call is the one before it (1), or not (0); -1 unknown.
+  int stateKept = -1;
 };
 
 // The fake rand in use for a call, or none for the built-in.

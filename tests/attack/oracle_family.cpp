@@ -384,6 +384,7 @@ Prediction predictCorrelated(const Call& call) {
     if (!readScalar(*value[3], &given) || !(given >= 0) || !std::isfinite(given)) return fail(cr::badJitter);
     jitter = given;
   }
+  p.seeded = value[4] != nullptr;
   if (value[4] != nullptr)
     if (!readScalar(*value[4], &given) || !(given >= 0 && given < 4294967296.0) || given != std::floor(given))
       return fail(cr::badSeeds);
@@ -495,6 +496,12 @@ Verdict judgeFamily(const Call& call, const Prediction& p, const RandInUse& rand
   const std::string function = moduleName(p.module);
   auto message = [&](const char* bare) { return function + ": " + bare; };
   if (o.kind == Outcome::Missing) return {"no outcome reported", "missing"};
+  // A malformed call draws nothing; a seeded one puts the caller's state
+  // back however it ends.
+  if (!p.runs() && o.stateKept == 0 && o.kind == Outcome::Error && o.message == expectedMessage(p))
+    return {"refused the call as due, but rand's state moved", "drew before refusing"};
+  if (p.runs() && p.seeded && o.stateKept == 0)
+    return {"a seeded call left rand's state moved", "seeded state lost"};
   if (!p.runs()) {
     const std::string want = expectedMessage(p);
     // Octave expands a range when the module reads it: a range too large
