@@ -164,7 +164,7 @@ static mxArray *perTrialRates(const mxArray *a, int32_t K) {
                       "With 'PerTrial', the rate must be a vector of one rate for each trial.");
   if (!mxIsDouble(a) || mxIsComplex(a) || mxIsSparse(a) || mxGetM(a) == 1) return NULL;
   mxArray *row = mxCreateDoubleMatrix(1, (mwSize)K, mxREAL);
-  memcpy(realData(row), realData(a), (size_t)K * sizeof(double));
+  if (K > 0) memcpy(realData(row), realData(a), (size_t)K * sizeof(double)); /* an empty array may have no data */
   return row;
 }
 

@@ -81,6 +81,44 @@ inline constexpr Message kRenewalDeadTime{"tickgen_renewal:badDeadTime",
 inline constexpr Message kRenewalDeadTooLong{"tickgen_renewal:deadTimeTooLong",
                                              "The rate times the dead time must be below 1 in every sample."};
 inline constexpr Message kRenewalStart{"tickgen_renewal:unknownStart", "The start must be 'equilibrium' or 'event'."};
+// tickgen_correlated's own messages; the rate and T or dt keep tickgen's.
+inline constexpr Message kCorrOutputs{"tickgen_correlated:outputCount", "Requires at most two output arguments."};
+inline constexpr Message kCorrInputs{"tickgen_correlated:argumentCount",
+                                     "Requires at least three input arguments."};
+inline constexpr Message kTrainCount{"tickgen_correlated:badTrainCount",
+                                     "The number of trains must be an integer scalar from 1 to 2^31 - 1."};
+inline constexpr Message kModel{"tickgen_correlated:badModel", "The model must be 'mip', 'sip' or 'cpp'."};
+inline constexpr Message kCorrelation{
+    "tickgen_correlated:badCorrelation",
+    "The correlation must be a real number in (0, 1] for 'mip' and in [0, 1] for 'sip'."};
+inline constexpr Message kJitter{"tickgen_correlated:badJitter",
+                                 "The jitter must be a finite real number of at least 0."};
+inline constexpr Message kSeed{"tickgen_correlated:badSeeds", "The seed must be one integer from 0 to 2^32 - 1."};
+inline constexpr Message kNoModel{"tickgen_correlated:noModel", "The option 'Model' must name the model."};
+inline constexpr Message kNotForModel{
+    "tickgen_correlated:optionNotForModel",
+    "'Correlation' belongs to the models 'mip' and 'sip', 'Amplitude' to 'cpp'."};
+inline constexpr Message kMissingParameter{
+    "tickgen_correlated:missingParameter",
+    "The models 'mip' and 'sip' need 'Correlation', and 'cpp' needs 'Amplitude'."};
+inline constexpr Message kAmplitude{"tickgen_correlated:badAmplitude",
+                                    "The amplitude distribution must be N numbers of at least 0 that sum to 1."};
+inline constexpr Message kRatePerTrain{"tickgen_correlated:ratePerTrain",
+                                       "Only the models 'mip' and 'sip' take one rate per train."};
+inline constexpr Message kTrainColumns{"tickgen_correlated:rateColumns",
+                                       "The rate matrix must have one column per train."};
+inline constexpr Message kCorrBadRng{
+    "tickgen_correlated:badRngResult",
+    "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
+// Its option reader's messages, as shown() shows them.
+inline std::string correlatedOption(const char *cause, const std::string &text) {
+  return "[tickgen_correlated:" + std::string(cause) + "] " + text;
+}
+inline std::string correlatedUnknownOption(const std::string &given) {
+  return correlatedOption("unknownOption", "Unknown option '" + given +
+                                               "': the options are 'Model', 'Correlation', 'Amplitude', 'Jitter' and "
+                                               "'Seeds'.");
+}
 inline constexpr Message kBadRngGuard{
     "tickgen_trials:badRngGuard",
     "The function tickgen_rng_guard must return an onCleanup object that puts the saved generator state back."};

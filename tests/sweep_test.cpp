@@ -4,7 +4,8 @@
 // that call's failure allows, with nothing left alive but the result.  The
 // same for tickgen_trials over several trials in both forms, seeded or
 // not: a failure in any trial ends the call, and with seeds the caller's
-// stream is put back whatever the outcome.
+// stream is put back whatever the outcome.  And for tickgen_correlated,
+// each model, cells and flat, seeded or not, with trains that grow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ struct Input {
   int nlhs = 1;
   bool seeded = false;  // trials with seeds: the caller's stream comes back
   bool renewal = false; // a call of tickgen_renewal
+  bool correlated = false;  // a call of tickgen_correlated (trials and renewal false)
 };
 
 host::Array method(const char *name) { return host::string(name); }
@@ -62,6 +64,22 @@ std::vector<host::Array> renewalArgs(std::vector<host::Array> a, const char *law
   a.push_back(host::string("Start"));
   a.push_back(host::string(start));
   return a;
+}
+
+std::vector<host::Array> correlatedArgs(double N, host::Array rate, double window, const char *model, double c,
+                                        const std::vector<double> &a, double jitter) {
+  std::vector<host::Array> out = args(host::scalar(N), std::move(rate), host::scalar(window), method("Model"),
+                                      method(model));
+  if (a.empty()) {
+    out.push_back(method("Correlation"));
+    out.push_back(host::scalar(c));
+  } else {
+    out.push_back(method("Amplitude"));
+    out.push_back(host::row(a));
+  }
+  out.push_back(method("Jitter"));
+  out.push_back(host::scalar(jitter));
+  return out;
 }
 
 // The scripted inputs ask for many more events than their first estimate,
@@ -203,6 +221,38 @@ const std::vector<Input> &inputs() {
                             "gamma", 2, 0.01, "equilibrium");
        },
        false, 1, false, true},
+      // c = 1: each train takes all 4000 mother events where 500 were
+      // expected, and grows.
+      {"correlated mip, every copy taken, jitter", 3, [](host::Session &s) { s.script(steady(40000)); },
+       [] { return correlatedArgs(3, host::scalar(50), 10, "mip", 1.0, {}, 0.01); }, false, 1, false, false, true},
+      {"correlated mip, every copy taken, flat", 3, [](host::Session &s) { s.script(steady(40000)); },
+       [] { return correlatedArgs(3, host::scalar(50), 10, "mip", 1.0, {}, 0); }, false, 2, false, false, true},
+      {"correlated sip, jitter", 0, [](host::Session &s) { s.seed(21); },
+       [] { return correlatedArgs(3, host::scalar(30), 5, "sip", 0.4, {}, 0.02); }, false, 1, false, false, true},
+      {"correlated cpp, sampled, jitter, seeded", 0, [](host::Session &s) { s.seed(22); },
+       [] {
+         std::vector<double> rate(500);
+         for (std::size_t i = 0; i < rate.size(); ++i) rate[i] = 40 * std::sin(0.02 * double(i)) + 20;
+         std::vector<host::Array> a = correlatedArgs(4, host::row(rate), 0.002, "cpp", 0, {0.4, 0.3, 0.2, 0.1}, 0.01);
+         a.push_back(method("Seeds"));
+         a.push_back(host::scalar(7));
+         return a;
+       },
+       false, 1, true, false, true},
+      {"correlated mip, a rate per train, seeded, flat", 0, [](host::Session &s) { s.seed(23); },
+       [] {
+         std::vector<double> rate(3 * 400);
+         for (std::size_t i = 0; i < rate.size(); ++i) rate[i] = double(i / 400 + 1) * 20.0 + double(i % 7);
+         std::vector<host::Array> a =
+             correlatedArgs(3, host::matrix(400, 3, rate), 0.005, "mip", 0.5, {}, 0.003);
+         a.push_back(method("Seeds"));
+         a.push_back(host::scalar(8));
+         return a;
+       },
+       false, 2, true, false, true},
+      // 4 million copy numbers: enough work for polls of the host.
+      {"correlated mip, long", 0, [](host::Session &s) { s.seed(24); },
+       [] { return correlatedArgs(20, host::scalar(50), 2000, "mip", 0.5, {}, 0); }, false, 2, false, false, true},
   };
   return list;
 }
@@ -216,8 +266,10 @@ Outcome runInput(const Input &in, const host::FaultPlan &plan) {
   host::Session s;
   in.stream(s);
   s.setFaults(plan);
-  const host::MexEntry entry =
-      in.trials ? support::tickgenTrials() : in.renewal ? support::tickgenRenewal() : support::tickgen();
+  const host::MexEntry entry = in.correlated ? support::module("tickgen_correlated")
+                               : in.trials   ? support::tickgenTrials()
+                               : in.renewal  ? support::tickgenRenewal()
+                                             : support::tickgen();
   Outcome o{support::run(entry, s, in.make(), in.nlhs), {}};
   if (in.seeded) o.next = support::nextNumbers(s, 4);
   return o;
@@ -261,7 +313,10 @@ std::vector<Fallible> callKinds(const Input &in, const host::CallResult &clean) 
       }
     }
   }
-  EXPECT_LE(survivors.size(), in.trials ? (in.nlhs == 2 ? 2u : 0u) : 1u) << "too many failures survived";
+  // Shrinks that may fail: tickgen's store; tickgen_trials' two flat
+  // columns; tickgen_correlated's two columns, or each train's block.
+  const std::size_t mayFail = in.correlated ? 64u : in.trials ? (in.nlhs == 2 ? 2u : 0u) : 1u;
+  EXPECT_LE(survivors.size(), mayFail) << "too many failures survived";
   for (Fallible s : survivors) EXPECT_EQ(s, Fallible::ShrinkRealloc) << "survived a failed " << host::name(s);
   for (Fallible &k : kinds)
     if (k == Fallible::Count && !survivors.empty()) k = survivors.front();
@@ -295,7 +350,7 @@ void expectOutcome(const Input &in, const host::CallResult &r, const host::CallR
       EXPECT_EQ(r.fallibleTotal, k) << "the call went on after the host's error";
       break;
     case Fallible::ShrinkRealloc: {
-      if (in.trials) {  // a flat column that cannot shrink is kept whole, silently
+      if (in.trials || in.correlated) {  // a column or train that cannot shrink is kept whole, silently
         EXPECT_TRUE(r.printed.empty());
         EXPECT_TRUE(r.warnings.empty());
         if (persistent) {  // the column's own array cannot be made either

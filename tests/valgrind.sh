@@ -2,7 +2,8 @@
 # Memcheck over every call form of the command-line program and each module
 # error it can reach, then over the module tests' argument table and run
 # buffer failures (the forms the command line cannot build: wrong classes,
-# shapes and argument counts), and over tickgen_trials' and tickgen_renewal's tests.  Every run must show zero errors and zero
+# shapes and argument counts), and over tickgen_trials', tickgen_renewal's
+# and tickgen_correlated's tests.  Every run must show zero errors and zero
 # definitely or indirectly lost blocks.
 #
 #   tests/valgrind.sh CLI [MODULE_TESTS]
@@ -96,6 +97,11 @@ if [ -n "$module_tests" ]; then
     --gtest_brief=1
   # tickgen_renewal: every law's trains, its numbers outside (0, 1), its errors.
   memcheck 0 "$module_tests" --gtest_filter='Renewal.*:RenewalErrors.*' --gtest_brief=1
+  # tickgen_correlated: each model against its reference, seeds and errors
+  # (its many-batch cases are left to the native run).
+  memcheck 0 "$module_tests" \
+    --gtest_filter='Models/Correlated.*:Cases/CorrelatedErrors.*:CorrelatedSeeds.*:CorrelatedEmpty.*:CorrelatedArguments.*:-Models/Correlated.*/case6:Models/Correlated.*/case17' \
+    --gtest_brief=1
 fi
 
 echo "valgrind: $runs runs, $errors errors, $leaks leaks"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A short demonstration: event times from the command-line program, then,
 # when Octave and the build's Octave module are there, many trials of a
-# modulated rate with each method drawn as a figure (BUILD/demo.png).
+# modulated rate with each method drawn as a figure (BUILD/demo.png), and the
+# figures of the renewal processes and the correlated trains (BUILD/renewal.png,
+# BUILD/correlated.png).
 # Each command is echoed as it can be pasted into a shell.
 set -eu
 build="${1:-build}"
@@ -36,3 +38,9 @@ fi
 figure="$build/demo.png"
 echo "\$ octave-cli --eval \"addpath('$build/octave'); tickgen_demo('$figure')\""
 "$octave" --no-history --no-init-file --quiet --eval "addpath('$build/octave'); tickgen_demo('$figure')"
+tools=$(dirname "$0")
+for name in renewal correlated; do
+  figure="$build/$name.png"
+  echo "\$ octave-cli --eval \"addpath('$build/octave', '$tools'); ${name}_figure('$figure')\""
+  "$octave" --no-history --no-init-file --quiet --eval "addpath('$build/octave', '$tools'); ${name}_figure('$figure')"
+done

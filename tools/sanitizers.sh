@@ -20,7 +20,7 @@ link="-fsanitize=address,undefined"
 cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTICKGEN_FUZZ=ON -DTICKGEN_WERROR=OFF "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
   "-DCMAKE_EXE_LINKER_FLAGS=$link" "-DCMAKE_SHARED_LINKER_FLAGS=$link" "-DCMAKE_MODULE_LINKER_FLAGS=$link"
-cmake --build "$dir" -j "$jobs" --target module_tests interleaved_module_tests unit_tests sweep_tests tickgen_cli tickgen_fuzz tickgen_trials_fuzz tickgen_renewal_fuzz
+cmake --build "$dir" -j "$jobs" --target module_tests interleaved_module_tests unit_tests sweep_tests tickgen_cli tickgen_fuzz tickgen_trials_fuzz tickgen_renewal_fuzz tickgen_correlated_fuzz
 [ "$what" = build ] && exit 0
 
 # The statistics, packaging and tool checks do not run here: they exercise
@@ -30,4 +30,4 @@ cmake --build "$dir" -j "$jobs" --target module_tests interleaved_module_tests u
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE statistics -E '^octave_' \
-  -R '^(interleaved\.)?(Gateway|Run|Poll|Host|Capacity|Homogeneous|Approx|Rescaling|Methods|Trials|TrialsPoll|TrialsErrors|Modules|Renewal|RenewalPoisson|RenewalErrors|RenewalPoll|TrialsRenewal)\.|^(failure_sweep|fuzz_bounded|fuzz_trials_bounded|fuzz_renewal_bounded|cli_reproducible|[a-z0-9_]*module_exports_only_mexFunction)$'
+  -R '^(interleaved\.)?(Gateway|Run|Poll|Host|Capacity|Homogeneous|Approx|Rescaling|Methods|Trials|TrialsPoll|TrialsErrors|Modules|Renewal|RenewalPoisson|RenewalErrors|RenewalPoll|TrialsRenewal|Models/Correlated|Cases/CorrelatedErrors|CorrelatedSeeds|CorrelatedEmpty|CorrelatedArguments)\.|^(failure_sweep|fuzz_bounded|fuzz_trials_bounded|fuzz_renewal_bounded|fuzz_correlated_bounded|cli_reproducible|[a-z0-9_]*module_exports_only_mexFunction)$'

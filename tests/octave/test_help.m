@@ -49,6 +49,12 @@ check(strcmp(h1, 'Many trials of tickgen in one call: exactly the trains of a lo
 check_see_also('tickgen_trials', text);
 n = check_messages('tickgen_trials', text, dir(fullfile(root, 'gateway', 'tickgen_trials.cpp')));
 check(n >= 5, 'found tickgen_trials'' messages in its source (%d)', n);
+text = evalc('help tickgen_correlated');
+for line = {'''mip''', '''sip''', '''cpp''', '''Jitter'', S', '''Seeds'', S', 'RATE*S/4', ...
+            '[T, TRAIN] = TICKGEN_CORRELATED(...)', 'cross-correlogram', 'Examples:'}
+  check(~isempty(strfind(text, line{1})), 'help tickgen_correlated shows "%s"', line{1});
+end
+check_see_also('tickgen_correlated', text);
 for name = setdiff(modules, {'tickgen', 'tickgen_trials'})
   text = evalc(['help ' name{1}]);
   check(~isempty(strtrim(get_first_help_sentence(name{1}))), '%s has an H1 line', name{1});
