@@ -483,10 +483,13 @@ Prediction predictCorrelated(const Call& call) {
   p.requests = 3 + (model == "sip" ? N1 : 0) + numbers / 1048576.0L;
   p.firstRun = motherE;
   p.typical = copies;
-  // cpp keeps room for up to 4096 more events in every train per 4096
-  // mother events, whatever the amplitudes: N x 4096 x 8 bytes at once.
-  if (model == "cpp" && motherE > 100 && 3 * N1 * 8 * std::min<long double>(motherE, 4096) > 0.5L * kAddressLimitHint)
-    p.knownFault = "cpp reserves 4096 events a train";
+  // mip and cpp keep room in every train for as many more events as the
+  // next 4096 mother events, whatever share of them the train takes: N x
+  // 4096 x 8 bytes at once where the trains' plan holds E + 5 sqrt(E) + 100
+  // each (and Octave's heap keeps most of it after the call).
+  const long double reserve = N1 * 8 * std::min<long double>(motherE, 4096);
+  if (model != "sip" && motherE > perTrain && reserve > 2 * N1 * 8 * perTrain && reserve > 16e6L)
+    p.knownFault = "mip and cpp reserve 4096 events a train";
   p.deadTime = 0;
   return p;
 }
