@@ -77,7 +77,8 @@ const char* const kUsage =
     "  --limit-mb N         address-space limit of each child, MiB (default 4096)\n"
     "  --call-seconds S     a call that has not ended after S seconds is a hang (default 10)\n"
     "  --process-seconds S  limit of each child process (default 300)\n"
-    "  --rss-slack-mb N     growth of the resident size allowed over a child's calls (default 50)\n"
+    "  --rss-slack-mb N     growth of the resident size allowed over a child's calls (default 50;\n"
+    "                       200 for tickgen_correlated)\n"
     "  --strict             keep the calls that meet a known fault of the module (drawn again without)\n"
     "  --show N             print the first N faults of each kind in full (default 3)\n"
     "  --replay B[:K]       run batch B again, or only its call K, and show what the child printed\n"
@@ -103,7 +104,7 @@ Options parseOptions(int argc, char** argv) {
   if (const char* s = std::getenv("ATTACK_CALLS")) o.calls = std::stoi(s);
   if (const char* s = std::getenv("ATTACK_JOBS")) o.jobs = std::stoi(s);
   if (const char* s = std::getenv("ATTACK_MODULE")) o.module = parseModule(s);
-  bool workDirGiven = false;
+  bool workDirGiven = false, slackGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -130,8 +131,10 @@ Options parseOptions(int argc, char** argv) {
       o.callSeconds = std::stod(value());
     else if (a == "--process-seconds")
       o.processSeconds = std::stod(value());
-    else if (a == "--rss-slack-mb")
+    else if (a == "--rss-slack-mb") {
       o.rssSlackMB = std::stod(value());
+      slackGiven = true;
+    }
     else if (a == "--replay")
       o.replay = value();
     else if (a == "--list")
@@ -155,6 +158,9 @@ Options parseOptions(int argc, char** argv) {
   // Runs of the other modules keep their batches apart, so that they can
   // run beside tickgen's.
   if (!workDirGiven && o.module != Module::Tickgen) o.workDir += std::string("-") + moduleName(o.module);
+  // Ensembles of 10^5 trains leave Octave's heap some 100 MB larger, a
+  // little more or less after each such call, without a leak.
+  if (!slackGiven && o.module == Module::Correlated) o.rssSlackMB = 200;
   o.jobs = std::max(1, o.jobs);
   o.perProcess = std::max(1, o.perProcess);
   return o;

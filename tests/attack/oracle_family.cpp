@@ -474,15 +474,18 @@ Prediction predictCorrelated(const Call& call) {
   // The mother, the trains' blocks (mip and cpp: the expected count, five
   // deviations and 100 more each), a flat copy, the stream's batches.
   const long double perTrain = most + 5 * std::sqrt(most) + 100;
-  const long double copies = std::min<long double>(motherE * N1, all * 1.2L + 100 * N1);
+  const long double events = all * 1.2L + 100;  // the events of all trains, and some
   p.need += 8 * (2 * static_cast<long double>(p.samples) * columns + 2 * std::min<long double>(motherE, 1e12L) +
-                 N1 * perTrain + (p.form == Form::Flat ? 2 * copies : 0) + 2 * 1048576.0L);
+                 N1 * perTrain + (p.form == Form::Flat ? 2 * events : 0) + 2 * 1048576.0L);
+  // Numbers after the runs: mip a copy decision per train and mother event
+  // (about 5.6 a number), cpp 1 + A per mother event, and a shift per copy.
+  const long double decisions = model == "mip" ? std::min<long double>(motherE * N1, 1e30L) / 5.6L : 0;
+  const long double numbers = decisions + (model == "cpp" ? motherE + events : 0) + (jitter > 0 ? events : 0);
   // Calls of rand: the mother's (a few), sip's private trains (one each),
   // and the stream's batches of up to 2^20 numbers.
-  const long double numbers = copies + (jitter > 0 ? copies : 0) + motherE;
   p.requests = 3 + (model == "sip" ? N1 : 0) + numbers / 1048576.0L;
   p.firstRun = motherE;
-  p.typical = copies;
+  p.typical = events + decisions;
   // mip and cpp keep room in every train for as many more events as the
   // next 4096 mother events, whatever share of them the train takes: N x
   // 4096 x 8 bytes at once where the trains' plan holds E + 5 sqrt(E) + 100
