@@ -109,16 +109,16 @@ static const double *readSeeds(const mxArray *a, int32_t K, double **copy) {
   return *copy;
 }
 
-/* The value of 'PerTrial': one logical or real number, true (non-zero) or
- * false. */
+/* The value of 'PerTrial': one logical, or one real number 1 (true) or 0
+ * (false); any other number is more likely a rate put in the wrong place
+ * than a truth value. */
 static bool readPerTrial(const mxArray *a) {
   if ((!mxIsNumeric(a) && !mxIsLogical(a)) || mxIsComplex(a) || mxGetNumberOfElements(a) != 1 ||
-      isnan(mxGetScalar(a)))
+      !(mxGetScalar(a) == 0.0 || mxGetScalar(a) == 1.0))
     mexErrMsgIdAndTxt("tickgen_trials:badPerTrial", "The value of the option 'PerTrial' must be true or false.");
   return mxGetScalar(a) != 0.0;
 }
 
-/* The options, after tickgen's arguments. */
 /* The options, after tickgen's arguments: this entry's own, then those of
  * tickgen_renewal, which make every trial a tickgen_renewal call; their
  * values sit in the order readRenewalValues takes them. */

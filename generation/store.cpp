@@ -85,11 +85,9 @@ void openStore(EventStore *s, const StorePlan *plan) {
   s->meanRate = plan->meanRate;
   s->NoutMax = plan->NoutMax;
   s->slots = plan->NoutMax;
-  /* Not zeroed: every slot is written before it is read.  A host that
-   * zero-fills the block (Octave's mxCalloc does) would spend, on a large
-   * store, time no interrupt can end before the first poll; unwritten, its
-   * pages are touched as the method writes them, between polls. */
-  s->times = (double *)mxMalloc((size_t)s->NoutMax * sizeof(double));
+  /* The block starts zero-filled.  Octave writes the zeros inside mxCalloc,
+   * where no interrupt can end the call (0.7 s for a 1.6 GB store). */
+  s->times = (double *)mxCalloc((size_t)s->NoutMax, sizeof(double));
   s->Nout = 0;
 }
 

@@ -19,6 +19,8 @@ function build_tickgen(varargin)
 %   MATLAB's recommended API since R2018a; BUILD_TICKGEN('-R2017b') asks
 %   for the separate one (mxGetPr, mxSetPr), which is otherwise the host's
 %   default.  The option is passed to mex, and both give the same results.
+%   OUTDIR and the option are character arrays or one-element MATLAB
+%   strings ("-R2018a").
 %
 %   Every .cpp file of gateway/ that defines mexFunction is a module named
 %   after its file (gateway/tickgen.cpp gives tickgen); the other .cpp files
@@ -34,6 +36,9 @@ outdir = here;
 api = {};
 for k = 1:numel(varargin)
   arg = varargin{k};
+  if isa(arg, 'string') && isscalar(arg)
+    arg = char(arg);   % MATLAB's "-R2018a": the text it holds
+  end
   if ischar(arg) && any(strcmp(arg, {'-R2018a', '-R2017b'}))
     api = {arg};
   elseif ischar(arg) && k == 1 && ~isempty(arg) && arg(1) ~= '-'

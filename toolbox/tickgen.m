@@ -76,8 +76,9 @@ function varargout = tickgen(varargin)
 %
 %   A long call can be interrupted with Ctrl-C.  tickgen stops within a few
 %   hundredths of a second, but what the host is doing at that moment
-%   finishes first: making a batch of random numbers in RAND (about 1.6 s
-%   for 2e8 numbers), freeing the call's memory, or copying the result.
+%   finishes first: zero-filling the call's store (about 0.7 s for 2e8
+%   events), making a batch of random numbers in RAND (about 1.6 s for 2e8
+%   numbers), freeing the call's memory, or copying the result.
 %
 %   More.  Two pages come with tickgen: methods.md, the methods at their
 %   edges (bin times over very long windows and how to split such a window
@@ -146,7 +147,10 @@ function varargout = tickgen(varargin)
 %         outside)
 %   For a sampled rate the method is checked before the second argument.
 %   Octave itself ends a call whose memory it cannot supply, with its own
-%   message 'tickgen: failed to allocate ... bytes of memory'.
+%   error, which the module cannot rename: "failed to allocate N bytes of
+%   memory" (after 'tickgen: ', no identifier) for the module's store, or
+%   Octave:bad-alloc, "out of memory or dimension too large for Octave's
+%   index type", for an array such as RAND's batch.
 %
 %   Warning.  Should the final shrink of the result to its exact size fail
 %   (a host whose memory manager refuses it; Octave's does not), the call

@@ -249,6 +249,27 @@ end
 %!   rand('state', saved);
 %! end_unwind_protect
 
+%!test
+%! % An empty option value is refused in every helper that reads options,
+%! % not taken as the option left out ('Measure', '' is no CV).
+%! cases = {{'tickgen_bin', {0.1}, [0 1], 'Sparse', []};
+%!          {'tickgen_bin', 0.1, 1, [0 1], 'Trials', []};
+%!          {'tickgen_isi', 0.1, 1, 'Trials', zeros(1, 0)};
+%!          {'tickgen_cv', [1 2 4], 'Measure', ''};
+%!          {'tickgen_fano', {0.1, 0.2}, [0 1], 'trials', []};
+%!          {'tickgen_rate', {0.1}, [0 1], 'Kernel', []};
+%!          {'tickgen_xcorr', {[0 1]}, 1, 1, 'Normalization', ''}};
+%! for i = 1:numel(cases)
+%!   try
+%!     feval(cases{i}{:});
+%!     error('no error');
+%!   catch err
+%!     assert(err.identifier, [cases{i}{1} ':badOptionValue']);
+%!     assert(lower(err.message), lower(sprintf(['The ''%s'' option has an empty value: ' ...
+%!       'give a value, or leave the option out for its default.'], cases{i}{end - 1})));
+%!   end
+%! end
+
 %!error id=tickgen_bin:badArguments tickgen_bin({1})
 %!error id=tickgen_bin:badTrains tickgen_bin({1, 'ab'}, [0 1])
 %!error id=tickgen_bin:badTrial tickgen_bin([1 2], [0 1], [0 1])

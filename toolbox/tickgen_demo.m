@@ -10,8 +10,10 @@ function tickgen_demo(outfile)
 %
 %   The trials of each method come from one TICKGEN_TRIALS call, which
 %   gives exactly the trains of a loop of TICKGEN calls.  The random state
-%   is fixed, so the figure is the same on every run; the caller's rand
-%   state is restored afterwards.
+%   is fixed, so the figure is the same on every run; the caller's
+%   generator is put back afterwards (in Octave RAND's state, or the old
+%   generators of RAND('seed') for a caller on them; in MATLAB RNG's
+%   settings).
 %
 %   Examples:
 %     tickgen_demo                   % shows the figure
@@ -28,13 +30,13 @@ shown = 40;                               % trials drawn in each raster
 width = 0.025;                            % PSTH bin: 25 ms
 methods = {'approx', 'transform', 'integ&fire'};
 
-saved = rand('state');
+guard = keep_generator(); %#ok<NASGU>
 rand('state', 2024);
 trains = cell(numel(methods), trials);
 for m = 1:numel(methods)
   trains(m, :) = tickgen_trials(trials, rate, dt, methods{m});
 end
-rand('state', saved);
+clear guard;   % the caller's generator back: the figure draws no numbers
 
 to_file = nargin > 0;
 if to_file
@@ -87,3 +89,56 @@ if to_file
   fprintf('tickgen_demo: wrote %s\n', outfile);
 end
 end
+
+function guard = keep_generator()
+% A guard that puts the caller's generator back when it is cleared, or
+% when the demo ends by an error.  In Octave that is RAND's state, and
+% RAND('seed') too for a caller on the old generators, which
+% RAND('state', ...) would leave: one number drawn and put back tells
+% which.  In MATLAB it is RNG's settings, since RAND('state', ...)
+% switches MATLAB to its legacy generators.
+if exist('OCTAVE_VERSION', 'builtin') ~= 0
+  saved = rand('state');
+  seed = rand('seed');
+  first = rand();
+  rand('state', saved);
+  if rand() == first
+    guard = tickgen_rng_guard(saved);
+  else
+    guard = tickgen_rng_guard(saved, seed);
+  end
+else
+  guard = tickgen_rng_guard(rng());
+end
+end
+
+%!test
+%! % The caller's generator goes on where it was, on either of Octave's.
+%! visible = get(0, 'defaultfigurevisible');
+%! set(0, 'defaultfigurevisible', 'off');
+%! w = warning('off', 'Octave:gnuplot-graphics');
+%! saved = rand('state');
+%! unwind_protect
+%!   for old = [false, true]
+%!     if old
+%!       rand('seed', 5);
+%!     else
+%!       rand('state', 5);
+%!     end
+%!     rand(1, 7);
+%!     s = {rand('state'), rand('seed')};
+%!     want = rand(1, 3);
+%!     rand('state', s{1});
+%!     if old
+%!       rand('seed', s{2});
+%!     end
+%!     figures = get(0, 'children');
+%!     tickgen_demo();
+%!     close(setdiff(get(0, 'children'), figures));
+%!     assert(rand(1, 3), want);
+%!   end
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%!   set(0, 'defaultfigurevisible', visible);
+%!   warning(w);
+%! end_unwind_protect

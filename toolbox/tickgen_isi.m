@@ -15,7 +15,9 @@ function [d, kd] = tickgen_isi(varargin)
 %   array of the same size: D{k} is the row of the intervals of TRAINS{k},
 %   1-by-0 when it has fewer than two events.  D = TICKGEN_ISI(TRAIN), for
 %   one numeric train, returns the row of its intervals.  A train is a row
-%   or column vector of event times, or the 0-by-0 [] tickgen returns.
+%   or column vector of event times, or the 0-by-0 [] tickgen returns.  A
+%   second output KD is the trial of each interval: for a cell array the
+%   column of the flat form, for one train a row of ones beside D.
 %
 %   The intervals are those between successive events in time: the events
 %   of each trial are taken in increasing order (sorted if they are not;
@@ -58,6 +60,7 @@ end
 trains = args{1};
 if ~iscell(trains)
   d = d.';
+  kd = kd.';   % as D: a row
   return;
 end
 n = accumarray(kd, 1, [K, 1]);
@@ -92,6 +95,11 @@ end
 %! assert(tickgen_isi([0.1; 0.3; 0.6]), [0.2 0.3], 1e-15);
 %! assert(tickgen_isi([]), zeros(1, 0));
 %! assert(tickgen_isi(0.5), zeros(1, 0));
+%! [d, kd] = tickgen_isi([0.1; 0.3; 0.6]);
+%! assert(size(kd), size(d));
+%! assert(kd, [1 1]);
+%! [D, kd] = tickgen_isi({[0.1 0.3 0.6], [], [0.2; 0.5]});
+%! assert(kd, [1; 1; 3]);
 
 %!test
 %! % The flat form and the cell form give the same intervals; a seeded

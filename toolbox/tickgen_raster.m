@@ -36,7 +36,8 @@ function h = tickgen_raster(varargin)
 %   Errors carry identifiers: tickgen_raster:badArguments,
 %   tickgen_raster:badAxes (axes that no longer exist),
 %   tickgen_raster:badTrains, tickgen_raster:unsortedTrain,
-%   tickgen_raster:badTrial, tickgen_raster:badOptionValue ('Trials'),
+%   tickgen_raster:badTrial, tickgen_raster:badOption ('Trials' with a
+%   cell array, or with no value), tickgen_raster:badOptionValue ('Trials'),
 %   tickgen_raster:badProperty; the warning tickgen_raster:trialCount.
 %
 %   Examples:
@@ -68,6 +69,10 @@ if isempty(args)
 end
 flat = numel(args) >= 2 && (isnumeric(args{2}) || islogical(args{2}));
 props = args(2 + flat:end);
+if ~isempty(props) && (ischar(props{end}) || isa(props{end}, 'string')) && strcmpi(char(props{end}), 'Trials')
+  % Our own option, not a line property: named as the other helpers name it.
+  error('tickgen_raster:badOption', 'Options come in name-value pairs; ''Trials'' has no value.');
+end
 if mod(numel(props), 2) ~= 0 || ~all(cellfun(@(p) ischar(p) || isa(p, 'string'), props(1:2:end)))
   error('tickgen_raster:badProperty', ['Line properties come as name-value pairs ' ...
     'after the trains, such as ''Color'', ''k''.']);
@@ -77,6 +82,11 @@ nTrials = [];
 ours = find(strcmpi(cellfun(@char, props(1:2:end), 'UniformOutput', false), 'Trials'));
 if ~isempty(ours)
   nTrials = props{2 * ours(end)};
+  if isempty(nTrials)
+    % [] would read as 'Trials' left out, and warn about it.
+    error('tickgen_raster:badOptionValue', ['The ''Trials'' option has an empty value: ' ...
+      'give a value, or leave the option out for its default.']);
+  end
   props([2 * ours - 1, 2 * ours]) = [];
 end
 if flat
@@ -260,3 +270,7 @@ end
 %!error <positive whole trial numbers> tickgen_raster([1 2], [0 1])
 %!error <name-value pairs> tickgen_raster({1}, 'Color')
 %!error <name-value pairs> tickgen_raster({1}, 'Color', 'k', 2, 3)
+%!error <'Trials' has no value> tickgen_raster([0.1 0.2], [1 2], 'Trials')
+%!error <'Trials' has no value> tickgen_raster([0.1 0.2], [1 2], 'Color', 'r', 'trials')
+%!error id=tickgen_raster:badOption tickgen_raster([0.1 0.2], [1 2], 'Trials')
+%!error id=tickgen_raster:badOptionValue tickgen_raster([0.1 0.2], [1 2], 'Trials', [])

@@ -98,8 +98,9 @@ function varargout = tickgen_trials(varargin)
 %   and put back.
 %
 %   Examples:
+%     rand('state', 76);
 %     C = tickgen_trials(3, [10 20 30], 1, 'PerTrial', true);
-%     cellfun(@numel, C)'                       % about [10 20 30]: trial k is tickgen(r(k), 1)
+%     cellfun(@numel, C)'                       % 9 20 29: trial k is tickgen(r(k), 1)
 %
 %     rand('state', 7);
 %     C = tickgen_trials(1000, 20, 1);          % 1000 trains of rate 20 on (0, 1)
@@ -111,8 +112,8 @@ function varargout = tickgen_trials(varargin)
 %     dt = 1e-3;  tt = (0:1999) * dt;           % samples at the bin starts
 %     r = 30 + 25 * sin(2 * pi * 2 * tt);
 %     [t, k] = tickgen_trials(200, r, dt, 'transform');
-%     counts = tickgen_bin(t, k, dt, 2);        % 200-by-2000 counts
-%     tickgen_raster(t, k);
+%     counts = tickgen_bin(t, k, dt, 2, 'Trials', 200);   % 200-by-2000 counts
+%     tickgen_raster(t, k, 'Trials', 200);      % all 200 rows, empty ones too
 %
 %     R = r' * linspace(0.5, 2, 50);            % one rate per column
 %     C = tickgen_trials(50, R, dt, 'integ&fire', 'Seeds', uint32(1:50));
@@ -151,7 +152,7 @@ function varargout = tickgen_trials(varargin)
 %         (S is not a real numeric array of K such integers)
 %     tickgen_trials:badPerTrial
 %         The value of the option 'PerTrial' must be true or false.
-%         (not one logical or real number)
+%         (not one logical, 0 or 1)
 %     tickgen:badRate
 %         The first argument must be a real, double-precision scalar or vector.
 %         (a RATE of more than two dimensions; TICKGEN's own message)
@@ -335,6 +336,7 @@ end
 %!error id=tickgen_trials:repeatedOption tickgen_trials(1, 20, 1, 'Seeds', 1, 'seeds', 2)
 %!error id=tickgen:badRate tickgen_trials(4, ones(2, 3, 2), 0.01, 'transform')
 %!error id=tickgen_trials:perTrialRates tickgen_trials(3, [10 20], 1, 'PerTrial', true)
+%!error id=tickgen_trials:badPerTrial tickgen_trials(3, [1 2 3], 1, 'PerTrial', 2)
 %!warning id=tickgen_trials:ambiguousRate tickgen_trials(3, [10 20 30], 1);
 
 %!test
@@ -347,6 +349,9 @@ end
 %!   for k = 1:3
 %!     assert(C{k}, tickgen(r(k), 1));
 %!   end
+%!   % The help's first example, with the counts its comment gives.
+%!   rand('state', 76);
+%!   assert(cellfun(@numel, tickgen_trials(3, r, 1, 'PerTrial', true))', [9 20 29]);
 %!   D = tickgen_trials(uint8(3), r, 1, 'perTrial', 1, 'Seeds', uint32([0 7 4294967295]));
 %!   E = tickgen_trials(3, r, 1, 'PerTrial', true, 'Seeds', [0 7 4294967295]);
 %!   assert(D, E);

@@ -61,8 +61,9 @@ function [c, lags] = tickgen_xcorr(varargin)
 %
 %   Examples:
 %     [c, lags] = tickgen_xcorr([0 1 3 0.5 1.2], [1 1 1 2 2], 1, 2, 2, 1, 'Trials', 3)
-%     % lags -2:2, c = [2 0 2 2 0]: the lags 0.5, -0.5, -2.5 (not within
-%     % reach), 1.2, 0.2 and -1.8 of train 2's events after train 1's
+%     % lags -2:2, c = [2 0 2 2 0]: the lags 0.5, -0.5, -2.5 (on the left
+%     % edge of the first bin, [-2.5, -1.5), which holds it), 1.2, 0.2 and
+%     % -1.8 of train 2's events after train 1's
 %
 %     rand('state', 3);
 %     [t, k] = tickgen_trials(400, 30, 2);      % 200 pairs of trains
@@ -312,6 +313,10 @@ end
 %! % The other way round: lags -0.5, 0.5, 2.5, -1.2, -0.2, 1.8; -0.5 and 0.5
 %! % fall in the bins above them, so this is not WANT reversed.
 %! assert(tickgen_xcorr(tr, 2, 1, 2, 1), [0 1 2 1 1]);
+%! % The example's lag -2.5 is on the first bin's left edge and counted
+%! % there; 2.5, on the last bin's right edge, is not.
+%! assert(tickgen_xcorr({3, 0.5}, 1, 2, 2, 1), [1 0 0 0 0]);
+%! assert(tickgen_xcorr({3, 5.5}, 1, 2, 2, 1), [0 0 0 0 0]);
 %! % Normalised: 3 events in train 1, 2 in train 2.
 %! assert(tickgen_xcorr(tr, 1, 2, 2, 1, 'Normalization', 'rate'), want / 3, 1e-15);
 %! assert(tickgen_xcorr(tr, 1, 2, 2, 1, 'normalization', 'COEFF'), want / sqrt(6), 1e-15);

@@ -274,7 +274,7 @@ Plan model(int nlhs, const std::vector<host::Array> &args) {
   if (values[1]) {
     const mxArray *v = values[1];
     if ((!mxIsNumeric(v) && !mxIsLogical(v)) || mxIsComplex(v) || mxGetNumberOfElements(v) != 1 ||
-        std::isnan(mxGetScalar(v)))
+        !(mxGetScalar(v) == 0 || mxGetScalar(v) == 1))
       return p.error = shown(kBadPerTrial), p;
     p.perTrial = mxGetScalar(v) != 0;
   }

@@ -76,6 +76,10 @@ n = check_messages('tickgen_renewal', text, [dir(fullfile(root, 'gateway', 'tick
                                              dir(fullfile(root, 'gateway', 'renewal_arguments.cpp'))]);
 check(n >= 7, 'found tickgen_renewal''s messages in its sources (%d)', n);
 
+% Every error identifier a helper can raise, in its own file or through
+% the private functions it calls with its name, is in its help.
+check_helper_identifiers(fileparts(which('tickgen')));
+
 % doc NAME shows NAME's own help, from the doc.info beside it, for every
 % public function of the build's folder (all but the guard).
 addpath(fullfile(root, 'tests', 'install'));
@@ -121,9 +125,13 @@ rand('state', 9);
 b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
 rmpath(out);
 check(isequal(a, b), 'the modules from build_tickgen give the same times');
-% The same with the interleaved complex API.
+% The same with the interleaved complex API, asked for with MATLAB string
+% objects, build_tickgen("out", "-R2018a"), as a MATLAB user types it.
 clear(modules{:});
-evalc('build_tickgen(out, ''-R2018a'')');
+strings = fullfile(fileparts(mfilename('fullpath')), 'stringclass');
+addpath(strings);
+evalc('build_tickgen(string(out), string(''-R2018a''))');
+rmpath(strings);
 addpath(out, '-begin');
 rand('state', 9);
 b = {tickgen(50, 2), tickgen(wave(), 1e-3, 'integ&fire'), tickgen_trials(3, wave(), 1e-3, 'transform')};
@@ -150,6 +158,44 @@ check(~isempty(also), 'help %s has a See also line', name);
 for f = strtrim(strsplit(also{1}, ','))
   check(any(exist(f{1}) == [2 3 5]), 'help %s points to %s, which is not found', name, f{1});
 end
+end
+
+function check_helper_identifiers(folder)
+% The .m functions of FOLDER without a compiled module: the identifiers of
+% their own ERROR calls, and those the private functions they call (and
+% the ones these call) raise as [WHO ':cause'] with WHO their name, each
+% named in HELP.
+private = dir(fullfile(folder, 'private', '*.m'));
+[~, shared] = cellfun(@fileparts, {private.name}, 'UniformOutput', false);
+code = cellfun(@(f) fileread(fullfile(folder, 'private', f)), {private.name}, 'UniformOutput', false);
+calls = @(text) find(cellfun(@(p) ~isempty(regexp(text, ['\<' p '\('], 'once')), shared));
+helpers = 0;
+for file = dir(fullfile(folder, '*.m')).'
+  [~, name] = fileparts(file.name);
+  if exist(fullfile(folder, [name '.' mexext()]), 'file')
+    continue
+  end
+  own = fileread(fullfile(folder, file.name));
+  ids = regexp(own, ['error\(''(' name ':\w+)'''], 'tokens');
+  ids = cellfun(@(c) c{1}, ids, 'UniformOutput', false);
+  reached = calls(own);
+  k = 1;
+  while k <= numel(reached)
+    reached = union(reached, calls(code{reached(k)}), 'stable');
+    k = k + 1;
+  end
+  for r = reached(:).'
+    causes = regexp(code{r}, 'error\(\[who ''(:\w+)''\]', 'tokens');
+    ids = [ids, cellfun(@(c) [name c{1}], causes, 'UniformOutput', false)];
+  end
+  text = evalc(['help ' name]);
+  for id = unique(ids)
+    check(~isempty(regexp(text, ['\<' id{1} '\>'], 'once')), 'help %s names %s, which it raises', ...
+          name, id{1});
+  end
+  helpers = helpers + ~isempty(ids);
+end
+check(helpers >= 7, 'found the identifiers of %d helpers', helpers);
 end
 
 function n = check_messages(name, text, sources)

@@ -3,15 +3,22 @@ function test_memory()
 %   for their rate; runs too large for the memory the host grants end with
 %   a clear message, and Octave takes back what the call had obtained.
 %   Run it with the address space limited to 4 GiB (ulimit -v): the calls
-%   below need 8 and 16 GiB for their event store, or 2 GiB for the store
-%   and as much again for rand's batch, which only the batch exceeds.
+%   below need 8 and 16 GiB for their event store, or, the last one, 60% of
+%   the address space left for the store and as much again for rand's
+%   batch, which only the batch exceeds.  That share is measured, not
+%   assumed: how much Octave holds itself varies from machine to machine
+%   (its linear algebra library reserves a buffer per core).
 calls = {
   % what                                   arguments
   'constant rate, 1e9 expected events',    {1e9, 1}
   'constant rate, 2e9 expected events',    {2e9, 1}
   'transform, 1e9 expected events',        {1e9 * ones(1, 10), 0.1, 'transform'}
-  'store fits, rand''s batch does not',    {2.5e8, 1}
+  'store fits, rand''s batch does not',    {[], 1}
 };
+% A constant rate's store and rand's batch take 8 bytes per expected event.
+left = address_limit() - address_space();
+check(left < 2^40, 'test_memory runs under a limit of the address space (ulimit -v)');
+calls{end, 2}{1} = round(0.6 * left / 8);
 % "approx" holds at most one event per bin, so its store is at most N
 % slots, however high the rate: these calls once claimed 8 GB, 800 MB and
 % nothing (refused as too large) for at most 1000 or 10 events.
@@ -50,6 +57,9 @@ clear C
 check(peak_address_space() - top < 16 * 2^20, 'the cell form raised the loop''s peak by %.0f MiB', ...
       (peak_address_space() - top) / 2^20);
 
+% Each error is one help tickgen names: the module's by its identifier,
+% the host's own by its text (its numbers as N).
+shown = regexprep(evalc('help tickgen'), '\s+', ' ');
 before = address_space();
 for i = 1:size(calls, 1)
   try
@@ -58,6 +68,12 @@ for i = 1:size(calls, 1)
   catch err
     check(strncmp(err.message, 'tickgen: ', 9) || ~isempty(strfind(err.message, 'memory')), ...
           '%s: a clear message, got "%s"', calls{i, 1}, err.message);
+    if strncmp(err.identifier, 'tickgen:', 8)
+      named = ~isempty(strfind(shown, err.identifier));
+    else
+      named = ~isempty(strfind(shown, regexprep(regexprep(err.message, '^tickgen: ', ''), '\d+', 'N')));
+    end
+    check(named, '%s: help tickgen names the error "%s" (%s)', calls{i, 1}, err.message, err.identifier);
     fprintf('  %s: %s\n', calls{i, 1}, err.message);
   end
 end
@@ -73,6 +89,16 @@ end
 function bytes = address_space()
 % The process's virtual size, from the kernel.
 bytes = status_bytes('VmSize');
+end
+
+function bytes = address_limit()
+% The limit of the address space (ulimit -v), which a shell started from
+% here inherits; Inf when there is none.
+[status, out] = system('ulimit -v');
+bytes = Inf;
+if status == 0 && ~isnan(str2double(out))
+  bytes = str2double(out) * 1024;
+end
 end
 
 function bytes = peak_address_space()

@@ -57,6 +57,8 @@ cases = [cases; {
   '''Seeds'' twice',                      1,       {1, 20, 1, 'Seeds', 1, 'SEEDS', 2},           opt('repeatedOption', 'The option ''Seeds'' is given twice.')
   'a number for a name',                  1,       {1, 20, 1, 'Seeds', 1, 5},                    opt('badOptionName', 'Argument 6 must be an option name.')
   '''PerTrial'' of two values',           1,       {2, [1 2], 1, 'PerTrial', [true true]},       {'tickgen_trials:badPerTrial', 'The value of the option ''PerTrial'' must be true or false.'}
+  '''PerTrial'' of 2',                    1,       {2, [1 2], 1, 'PerTrial', 2},                 {'tickgen_trials:badPerTrial', 'The value of the option ''PerTrial'' must be true or false.'}
+  '''PerTrial'' of NaN',                  1,       {2, [1 2], 1, 'PerTrial', NaN},               {'tickgen_trials:badPerTrial', 'The value of the option ''PerTrial'' must be true or false.'}
   '''PerTrial'' rates one short',         1,       {3, [1 2], 1, 'PerTrial', true},              {'tickgen_trials:perTrialRates', 'With ''PerTrial'', the rate must be a vector of one rate for each trial.'}
   'a 3-d rate',                           1,       {4, ones(2, 3, 2), 0.01, 'transform'},        {'tickgen:badRate', 'The first argument must be a real, double-precision scalar or vector.'}
   'a 1x3x2 rate',                         1,       {2, ones(1, 3, 2), 0.01},                     {'tickgen:badRate', 'The first argument must be a real, double-precision scalar or vector.'}

@@ -4,8 +4,10 @@ function [args, opts] = tickgen_options(who, args, names)
 %   argument after the first starts the options, which come in name-value
 %   pairs, each name one of NAMES in any case.  ARGS keeps the arguments
 %   before them; OPTS has a field for each of NAMES, [] unless given (the
-%   last value given counts).  Checking the values is the caller's job.
-%   Errors carry the identifier WHO:badOption.
+%   last value given counts).  An empty value is refused here, since [] is
+%   what the caller reads as "not given": otherwise 'Measure', '' would
+%   quietly be the default.  Checking the other values is the caller's job.
+%   Errors carry the identifiers WHO:badOption and WHO:badOptionValue.
 opts = struct();
 for i = 1:numel(names)
   opts.(names{i}) = [];
@@ -34,6 +36,10 @@ for i = 1:2:numel(pairs)
   match = strcmpi(char(name), names);
   if ~any(match)
     error([who ':badOption'], 'Unknown option ''%s''; the options are %s.', char(name), listing(names));
+  end
+  if isempty(pairs{i + 1})
+    error([who ':badOptionValue'], ['The ''%s'' option has an empty value: give a value, ' ...
+      'or leave the option out for its default.'], names{match});
   end
   opts.(names{match}) = pairs{i + 1};
 end
