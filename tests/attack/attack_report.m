@@ -1,4 +1,4 @@
-function attack_report(what, arg, arg2)
+function attack_report(what, arg, arg2, arg3, arg4)
 %ATTACK_REPORT  The child's side of the randomized attack of tickgen: each
 %   event becomes one line on standard output for the driver to judge.
 %     attack_report('warm')          fixed calls that settle the allocator, then "RSS warm <kB>"
@@ -14,6 +14,8 @@ function attack_report(what, arg, arg2)
 %     attack_report('flat', t, k)    its flat form: "FLAT" and the facts of t, then of k, whether
 %                                    k is whole numbers in order, t sorted within each train, ...
 %     attack_report('error', err)    "ERR message", line breaks written as \n
+%     attack_report('same', k, t, ref, after)  "SAME k result stream": whether t is ref exactly (values
+%                                    and size), and whether rand's state now is after
 %     attack_report('mark')          keeps rand's state
 %     attack_report('state', k)      "STATE k same": same is 1 when rand's state is the one kept
 %     attack_report('end')           "RSS end <kB>" and "DONE"
@@ -118,6 +120,9 @@ switch what
             class(t), isreal(t), issparse(t), ndims(t), size(t, 1), size(t, 2), ...
             class(arg2), isreal(arg2), ndims(arg2), size(arg2, 1), size(arg2, 2), ...
             in_order, sorted, nans, lo, hi, numel(t), most, kmin, kmax);
+  case 'same'
+    fprintf('SAME %d %d %d\n', arg, isequal(arg2, arg3) && isequal(size(arg2), size(arg3)) && ...
+            strcmp(class(arg2), class(arg3)), isequal(builtin('rand', 'state'), arg4));
   case 'mark'
     marked = builtin('rand', 'state');
   case 'state'

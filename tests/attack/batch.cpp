@@ -57,10 +57,19 @@ std::string quoted(const std::string& s) {
   return q + "'";
 }
 
-std::string callLine(const Call& c, int k) {
+std::string callLine(const Call& c, int k, const Prediction& p, bool builtIn) {
   const std::string result = c.outputs == 0 ? "ans" : "o1";
   std::string report = "attack_report('result', " + result + ")";
   if (c.function == "tickgen_renewal") report = "attack_report('train', " + result + ")";
+  // A Poisson process of tickgen_renewal is tickgen's, number for number,
+  // and leaves rand where tickgen leaves it: the same call of tickgen
+  // again from the same state (with the built-in rand, whose requests the
+  // second call does not change).
+  if (c.function == "tickgen_renewal" && p.runs() && p.poisson && builtIn && c.outputs <= 1)
+    report += "; after_ = builtin('rand', 'state'); rand('state', " + std::to_string(c.state) +
+              "); ref_ = tickgen(" + c.args[0].text + ", " + c.args[1].text +
+              (p.closedEnd ? ", 'transform'" : "") + "); attack_report('same', " + std::to_string(k) + ", " +
+              result + ", ref_, after_); clear after_ ref_";
   if (c.function == "tickgen_correlated")
     report = c.outputs == 2 ? "attack_report('flat', o1, o2)" : "attack_report('cells', " + result + ")";
   // The other modules' calls are followed by whether rand's state is
@@ -173,7 +182,7 @@ std::string batchScript(const Batch& batch, int from, int to, const std::string&
       const std::string folder = st.fake < 0 ? "" : randRoot + "/" + randFolder(st.fake, st.onset);
       s += "attack_report('rand', " + quoted(folder) + ");\n";
     }
-    s += callLine(batch.calls[static_cast<size_t>(k)], k);
+    s += callLine(batch.calls[static_cast<size_t>(k)], k, batch.predictions[static_cast<size_t>(k)], st.fake < 0);
   }
   return s + "attack_report('end');\n";
 }

@@ -284,6 +284,15 @@ void take(Part& part, const std::string& line) {
     part.outcomes[part.current] = o;
     part.seconds[part.current] = ended();
     part.current = -1;
+  } else if (line.rfind("SAME ", 0) == 0) {
+    const std::vector<std::string> w = words(line);
+    if (w.size() == 4) {
+      const auto found = part.outcomes.find(std::stoi(w[1]));
+      if (found != part.outcomes.end()) {
+        found->second.sameResult = w[2] == "1" ? 1 : 0;
+        found->second.sameStream = w[3] == "1" ? 1 : 0;
+      }
+    }
   } else if (line.rfind("STATE ", 0) == 0) {
     const std::vector<std::string> w = words(line);
     if (w.size() == 3) {

@@ -41,6 +41,7 @@ struct Prediction {
   std::string law;             // renewal: the interval law ("exponential" also for a gamma of CV 1)
   double cv = 1;               // renewal: its CV
   bool seeded = false;         // correlated: 'Seeds' given
+  bool poisson = false;        // renewal: the exponential law without dead time, tickgen's process
   // A fault of the module that is known and reported: the driver draws
   // such calls again unless it runs with --strict.
   std::string knownFault;
@@ -81,6 +82,9 @@ struct Outcome {
   // tickgen_renewal and tickgen_correlated: whether rand's state after the
   // call is the one before it (1), or not (0); -1 unknown.
   int stateKept = -1;
+  // tickgen_renewal's Poisson process against tickgen's: the same result
+  // (1 or 0), rand left in the same state (1 or 0); -1 not compared.
+  int sameResult = -1, sameStream = -1;
 };
 
 // The fake rand in use for a call, or none for the built-in.

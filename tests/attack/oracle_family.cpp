@@ -304,6 +304,7 @@ Prediction predictRenewal(const Call& call) {
                 3 * std::min(bound, 1000 * typical));
   p.law = law;
   p.cv = cv;
+  p.poisson = law == "exponential" && d == 0;
   // A free rate rate/(1 - rate d) beyond the doubles: the module takes it as
   // Inf, and each interval is the dead time alone (or a run of events one
   // double apart, without end).
@@ -521,6 +522,8 @@ Verdict judgeFamily(const Call& call, const Prediction& p, const RandInUse& rand
     return {"", "argument error"};
   }
   if (o.kind == Outcome::Result) {
+    if (o.sameResult == 0) return {"differs from tickgen's result for the same rate and state", "result"};
+    if (o.sameStream == 0) return {"leaves rand elsewhere than tickgen's call does", "result"};
     const std::string why = checkFamilyResult(p, rand, o);
     return {why, o.total == 0 && o.rows * o.columns == 0 ? "empty result" : "result"};
   }
