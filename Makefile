@@ -68,14 +68,17 @@ fuzz: deps
 	$(SAN_BUILD)/bin/tickgen_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=10 -rss_limit_mb=2048 \
 	  -print_final_stats=1 -artifact_prefix=$(SAN_BUILD)/fuzz-artifacts/ $(SAN_BUILD)/fuzz-corpus tests/fuzz/corpus
 
-# A longer randomized attack of the module in Octave (tests/attack/):
+# A longer randomized attack of a module in Octave (tests/attack/):
 # ATTACK_CALLS calls from a fresh seed, printed first; ATTACK_SEED=N
-# repeats a run.  `make test` runs 10000 calls from seed 1.
+# repeats a run; ATTACK_MODULE=tickgen_renewal or tickgen_correlated
+# attacks those.  `make test` runs 10000 calls of tickgen and 3000 of each
+# other module from seed 1.
 ATTACK_CALLS ?= 200000
 ATTACK_SEED ?= random
+ATTACK_MODULE ?= tickgen
 .PHONY: fuzz-octave
 fuzz-octave: build
-	$(BUILD)/bin/tickgen_attack --seed $(ATTACK_SEED) --calls $(ATTACK_CALLS) --jobs $(JOBS)
+	$(BUILD)/bin/tickgen_attack --module $(ATTACK_MODULE) --seed $(ATTACK_SEED) --calls $(ATTACK_CALLS) --jobs $(JOBS)
 
 # Benchmarks (not tests): Google Benchmark over the stand-in host, then
 # tickgen against the floor and vectorized code in Octave, with peak

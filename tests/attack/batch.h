@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@ struct Stretch {
 
 struct Batch {
   int index = 0;
+  Module module = Module::Tickgen;
   std::vector<Call> calls;
   std::vector<Prediction> predictions;
   std::vector<Stretch> stretches;
+  std::map<std::string, int> knownFaults;  // calls drawn again for a known fault, by fault
 
   const Stretch& stretchOf(int call) const;
   int stretchEnd(int call) const;  // the first call after call's stretch
@@ -34,7 +37,15 @@ struct Batch {
 // Calls that would run for long without reaching the memory limit (an
 // expected count from 3e6 to well past what addressLimit holds) are drawn
 // again, so that every call is quick or fails at once.
-Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit);
+// Module other than tickgen: that module's calls, with its own stream of
+// choices (tickgen's batches stay as they were).
+// strict: calls that meet a known fault of the module (Prediction::knownFault,
+// knownFaultWith) are kept, not drawn again.
+Batch makeBatch(uint64_t seed, int index, int calls, double addressLimit, Module module = Module::Tickgen,
+                bool strict = false);
+
+// Whether the call meets a known fault of its module with this fake rand.
+bool knownFaultWith(const Prediction& p, const FakeRand* fake);
 
 // The folder name of a fake rand's file, under the run's rand folder.
 std::string randFolder(int fake, int onset);

@@ -15,6 +15,10 @@ const double kMax = std::numeric_limits<double>::max();
 const double kMinNormal = std::numeric_limits<double>::min();
 const double kMinDenormal = std::numeric_limits<double>::denorm_min();
 
+}  // namespace
+
+namespace pools {
+
 // ---- Numbers ----------------------------------------------------------
 
 // A sample of a rate: mostly ordinary, a quarter at the edges of the
@@ -42,7 +46,7 @@ double timeSample(Random& r) {
 // ---- Values -------------------------------------------------------------
 
 Value doubleValue(std::string text, std::vector<int64_t> dims, std::vector<double> pattern,
-                  int64_t repeat = 1) {
+                  int64_t repeat) {
   Value v;
   v.text = std::move(text);
   v.dims = std::move(dims);
@@ -51,8 +55,8 @@ Value doubleValue(std::string text, std::vector<int64_t> dims, std::vector<doubl
   return v;
 }
 
-Value otherValue(std::string text, Class cls, std::vector<int64_t> dims, bool complex = false,
-                 bool sparse = false) {
+Value otherValue(std::string text, Class cls, std::vector<int64_t> dims, bool complex,
+                 bool sparse) {
   Value v;
   v.text = std::move(text);
   v.cls = cls;
@@ -76,6 +80,8 @@ std::string list(const std::vector<double>& xs) {
   return s + "]";
 }
 
+namespace {
+
 std::string dimsText(const std::vector<int64_t>& dims) {
   std::string s = "[";
   for (size_t i = 0; i < dims.size(); ++i) s += (i ? " " : "") + std::to_string(dims[i]);
@@ -92,6 +98,8 @@ int64_t sampleCount(Random& r) {
     default: return r.between(100001, 1000000);
   }
 }
+
+}  // namespace
 
 // A real double rate of any shape: scalar, row, column, matrix, N-d,
 // empty, or a range (which Octave keeps unexpanded).
@@ -201,7 +209,11 @@ Value strangeValue(Random& r) {
     case 6: return otherValue("true", Class::Logical, {1, 1});
     case 7: return otherValue("sparse(true)", Class::Logical, {1, 1}, false, true);
     case 8: return charValue("'rate'", "rate", {1, 4});
-    default: return otherValue("single(1e-3)", Class::Single, {1, 1});
+    default: {  // its value as the module reads it, for the checks that take any numeric class
+      Value v = otherValue("single(1e-3)", Class::Single, {1, 1});
+      v.pattern = {static_cast<double>(1e-3f)};
+      return v;
+    }
   }
 }
 
@@ -258,6 +270,12 @@ Value secondArgument(Random& r, const Value& rate) {
     default: return strangeValue(r);
   }
 }
+
+}  // namespace pools
+
+namespace {
+
+using namespace pools;
 
 // The third argument: a method name, valid or not quite.
 Value methodArgument(Random& r) {
@@ -354,7 +372,7 @@ std::string number(double x) {
 
 std::string Call::text() const {
   static const char* const lists[] = {"", "o1 = ", "[o1, o2] = ", "[o1, o2, o3] = "};
-  std::string s = std::string(lists[outputs]) + "tickgen(";
+  std::string s = std::string(lists[outputs]) + function + "(";
   for (size_t i = 0; i < args.size(); ++i) s += (i ? ", " : "") + args[i].text;
   return s + ");";
 }
@@ -362,6 +380,7 @@ std::string Call::text() const {
 std::string Call::replayText() const { return "rand('state', " + std::to_string(state) + "); " + text(); }
 
 Call generateCall(Random& r) {
+  using namespace pools;
   Call c;
   const int nargs = static_cast<int>(r.weighted({2, 2, 50, 40, 3, 3}));
   if (nargs >= 1) {

@@ -46,8 +46,10 @@ struct Value {
   int64_t columns() const;  // the product of every dimension after the first, as mxGetN
 };
 
-// A call of tickgen, asking for `outputs` results (0 to 3).
+// A call of a module (tickgen unless said otherwise), asking for `outputs`
+// results (0 to 3).
 struct Call {
+  std::string function = "tickgen";
   std::vector<Value> args;
   int outputs = 1;
   uint32_t state = 0;  // rand('state', state) precedes the call
@@ -61,6 +63,23 @@ struct Call {
 // A random call: every argument count from 0 to 5, argument classes, shapes
 // and edge values, with most calls well formed enough to run.
 Call generateCall(Random& random);
+
+// The pools the generators of every module draw from (calls.cpp).
+namespace pools {
+double rateSample(Random& r);
+double timeSample(Random& r);
+Value doubleValue(std::string text, std::vector<int64_t> dims, std::vector<double> pattern, int64_t repeat = 1);
+Value otherValue(std::string text, Class cls, std::vector<int64_t> dims, bool complex = false,
+                 bool sparse = false);
+Value charValue(std::string text, std::string chars, std::vector<int64_t> dims);
+Value scalar(double x);
+std::string list(const std::vector<double>& xs);
+Value rateValue(Random& r);
+Value recast(Random& r, const Value& v);
+Value strangeValue(Random& r);
+Value firstArgument(Random& r);
+Value secondArgument(Random& r, const Value& rate);
+}  // namespace pools
 
 // The shortest decimal text that reads back as x in Octave (NaN, Inf, -0).
 std::string number(double x);

@@ -59,12 +59,17 @@ struct Options {
   std::string supportDir = TICKGEN_ATTACK_SUPPORT_DIR;
   std::string workDir = TICKGEN_ATTACK_WORK_DIR;
   std::string self;  // this program, for replay lines
+  Module module = Module::Tickgen;
+  bool strict = false;  // keep the calls that meet a known fault
+  int show = 3;         // faults printed in full of each kind
 
   double addressLimit() const { return limitMB * 1024 * 1024; }
 };
 
 const char* const kUsage =
     "usage: tickgen_attack [options]\n"
+    "  --module NAME        tickgen (the default), tickgen_renewal or tickgen_correlated (ATTACK_MODULE);\n"
+    "                       renewal and correlated for short\n"
     "  --seed N|random      seed of the run (ATTACK_SEED, default 1); random draws one and prints it\n"
     "  --calls N            calls in all (ATTACK_CALLS, default 10000)\n"
     "  --jobs N             child processes at a time (ATTACK_JOBS, default 2)\n"
@@ -72,10 +77,20 @@ const char* const kUsage =
     "  --limit-mb N         address-space limit of each child, MiB (default 4096)\n"
     "  --call-seconds S     a call that has not ended after S seconds is a hang (default 10)\n"
     "  --process-seconds S  limit of each child process (default 300)\n"
-    "  --rss-slack-mb N     growth of the resident size allowed over a child's calls (default 50)\n"
+    "  --rss-slack-mb N     growth of the resident size allowed over a child's calls (default 50;\n"
+    "                       200 for tickgen_correlated)\n"
+    "  --strict             keep the calls that meet a known fault of the module (drawn again without)\n"
+    "  --show N             print the first N faults of each kind in full (default 3)\n"
     "  --replay B[:K]       run batch B again, or only its call K, and show what the child printed\n"
     "  --list B             print batch B's calls and rands, and what the oracle expects\n"
     "  --octave PATH, --module-dir DIR, --support-dir DIR, --work-dir DIR\n";
+
+Module parseModule(const std::string& s) {
+  if (s == "tickgen") return Module::Tickgen;
+  if (s == "tickgen_renewal" || s == "renewal") return Module::Renewal;
+  if (s == "tickgen_correlated" || s == "correlated") return Module::Correlated;
+  throw std::runtime_error("unknown module " + s + " (tickgen, tickgen_renewal or tickgen_correlated)");
+}
 
 uint64_t parseSeed(const std::string& s) {
   if (s == "random") return std::random_device{}() * 0x100000000ull + std::random_device{}();
@@ -88,13 +103,21 @@ Options parseOptions(int argc, char** argv) {
   if (const char* s = std::getenv("ATTACK_SEED")) o.seed = parseSeed(s);
   if (const char* s = std::getenv("ATTACK_CALLS")) o.calls = std::stoi(s);
   if (const char* s = std::getenv("ATTACK_JOBS")) o.jobs = std::stoi(s);
+  if (const char* s = std::getenv("ATTACK_MODULE")) o.module = parseModule(s);
+  bool workDirGiven = false, slackGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
       if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
       return argv[++i];
     };
-    if (a == "--seed")
+    if (a == "--module")
+      o.module = parseModule(value());
+    else if (a == "--strict")
+      o.strict = true;
+    else if (a == "--show")
+      o.show = std::stoi(value());
+    else if (a == "--seed")
       o.seed = parseSeed(value());
     else if (a == "--calls")
       o.calls = std::stoi(value());
@@ -108,8 +131,10 @@ Options parseOptions(int argc, char** argv) {
       o.callSeconds = std::stod(value());
     else if (a == "--process-seconds")
       o.processSeconds = std::stod(value());
-    else if (a == "--rss-slack-mb")
+    else if (a == "--rss-slack-mb") {
       o.rssSlackMB = std::stod(value());
+      slackGiven = true;
+    }
     else if (a == "--replay")
       o.replay = value();
     else if (a == "--list")
@@ -120,14 +145,22 @@ Options parseOptions(int argc, char** argv) {
       o.moduleDir = value();
     else if (a == "--support-dir")
       o.supportDir = value();
-    else if (a == "--work-dir")
+    else if (a == "--work-dir") {
       o.workDir = value();
+      workDirGiven = true;
+    }
     else if (a == "--help") {
       std::cout << kUsage;
       std::exit(0);
     } else
       throw std::runtime_error("unknown option " + a + "\n" + kUsage);
   }
+  // Runs of the other modules keep their batches apart, so that they can
+  // run beside tickgen's.
+  if (!workDirGiven && o.module != Module::Tickgen) o.workDir += std::string("-") + moduleName(o.module);
+  // Ensembles of 10^5 trains leave Octave's heap some 100 MB larger, a
+  // little more or less after each such call, without a leak.
+  if (!slackGiven && o.module == Module::Correlated) o.rssSlackMB = 200;
   o.jobs = std::max(1, o.jobs);
   o.perProcess = std::max(1, o.perProcess);
   return o;
@@ -169,11 +202,69 @@ void take(Part& part, const std::string& line) {
     part.outcomes[part.current] = o;
     part.seconds[part.current] = ended();
     part.current = -1;
+  } else if (line.rfind("CELLS ", 0) == 0 && part.current >= 0) {
+    // CELLS class ndims rows columns bad sorted nans lo hi total maxcount
+    const std::vector<std::string> w = words(line);
+    Outcome o;
+    o.kind = Outcome::Result;
+    o.form = Form::Cells;
+    if (w.size() == 12) {
+      o.cls = w[1];
+      o.dims = std::stoll(w[2]);
+      o.rows = std::stoll(w[3]);
+      o.columns = std::stoll(w[4]);
+      o.bad = std::stoll(w[5]);
+      o.sorted = w[6] == "1";
+      o.nans = std::stoll(w[7]);
+      o.lo = std::strtod(w[8].c_str(), nullptr);
+      o.hi = std::strtod(w[9].c_str(), nullptr);
+      o.total = std::stoll(w[10]);
+      o.maxCount = std::stoll(w[11]);
+    } else {
+      o.cls = "(unreadable: " + line + ")";
+    }
+    part.outcomes[part.current] = o;
+    part.seconds[part.current] = ended();
+    part.current = -1;
+  } else if (line.rfind("FLAT ", 0) == 0 && part.current >= 0) {
+    // FLAT class real sparse ndims rows columns kclass kreal kdims krows kcolumns
+    //      kinorder sorted nans lo hi total maxcount kmin kmax
+    const std::vector<std::string> w = words(line);
+    Outcome o;
+    o.kind = Outcome::Result;
+    o.form = Form::Flat;
+    if (w.size() == 21) {
+      o.cls = w[1];
+      o.real = w[2] == "1";
+      o.sparse = w[3] == "1";
+      o.dims = std::stoll(w[4]);
+      o.rows = std::stoll(w[5]);
+      o.columns = std::stoll(w[6]);
+      o.trainClass = w[7];
+      o.trainReal = w[8] == "1";
+      o.trainDims = std::stoll(w[9]);
+      o.trainRows = std::stoll(w[10]);
+      o.trainColumns = std::stoll(w[11]);
+      o.trainsInOrder = w[12] == "1";
+      o.sorted = w[13] == "1";
+      o.nans = std::stoll(w[14]);
+      o.lo = std::strtod(w[15].c_str(), nullptr);
+      o.hi = std::strtod(w[16].c_str(), nullptr);
+      o.total = std::stoll(w[17]);
+      o.maxCount = std::stoll(w[18]);
+      o.trainMin = std::strtod(w[19].c_str(), nullptr);
+      o.trainMax = std::strtod(w[20].c_str(), nullptr);
+    } else {
+      o.cls = "(unreadable: " + line + ")";
+    }
+    part.outcomes[part.current] = o;
+    part.seconds[part.current] = ended();
+    part.current = -1;
   } else if (line.rfind("RESULT ", 0) == 0 && part.current >= 0) {
     const std::vector<std::string> w = words(line);
     Outcome o;
     o.kind = Outcome::Result;
-    if (w.size() == 11) {
+    if (w.size() == 11 || w.size() == 12) {
       o.cls = w[1];
       o.real = w[2] == "1";
       o.sparse = w[3] == "1";
@@ -184,12 +275,30 @@ void take(Part& part, const std::string& line) {
       o.nans = std::stoll(w[8]);
       o.lo = std::strtod(w[9].c_str(), nullptr);
       o.hi = std::strtod(w[10].c_str(), nullptr);
+      // A row of tickgen_renewal: the smallest gap between neighbours.
+      if (w.size() == 12) o.gap = std::strtod(w[11].c_str(), nullptr);
+      o.total = o.rows * o.columns;
     } else {
       o.cls = "(unreadable: " + line + ")";
     }
     part.outcomes[part.current] = o;
     part.seconds[part.current] = ended();
     part.current = -1;
+  } else if (line.rfind("SAME ", 0) == 0) {
+    const std::vector<std::string> w = words(line);
+    if (w.size() == 4) {
+      const auto found = part.outcomes.find(std::stoi(w[1]));
+      if (found != part.outcomes.end()) {
+        found->second.sameResult = w[2] == "1" ? 1 : 0;
+        found->second.sameStream = w[3] == "1" ? 1 : 0;
+      }
+    }
+  } else if (line.rfind("STATE ", 0) == 0) {
+    const std::vector<std::string> w = words(line);
+    if (w.size() == 3) {
+      const auto found = part.outcomes.find(std::stoi(w[1]));
+      if (found != part.outcomes.end()) found->second.stateKept = w[2] == "1" ? 1 : 0;
+    }
   } else if (line.rfind("RSS warm ", 0) == 0) {
     part.rssWarm = std::stol(line.substr(9));
   } else if (line.rfind("RSS end ", 0) == 0) {
@@ -237,6 +346,7 @@ struct Tally {
   int skipped = 0;  // calls not run: the rest of a stretch in which a call never ended
   std::vector<std::pair<double, std::string>> slowest;  // seconds, "batch:call"
   std::map<std::string, FaultGroup> groups;             // by why, with numbers as #
+  std::map<std::string, int> knownFaults;               // calls drawn again for a known fault
 };
 
 std::string withoutNumbers(const std::string& s) {
@@ -248,6 +358,8 @@ std::string withoutNumbers(const std::string& s) {
 std::string sameRun(const Options& o) {
   const Options defaults;
   std::string s = " --seed " + std::to_string(o.seed);
+  if (o.module != Module::Tickgen) s += std::string(" --module ") + moduleName(o.module);
+  if (o.strict) s += " --strict";
   if (o.calls != defaults.calls) s += " --calls " + std::to_string(o.calls);
   if (o.perProcess != defaults.perProcess) s += " --per-process " + std::to_string(o.perProcess);
   if (o.limitMB != defaults.limitMB) s += " --limit-mb " + number(o.limitMB);
@@ -264,7 +376,7 @@ void reportFault(const Options& o, Tally& tally, const Batch& b, int call, const
   FaultGroup& g = tally.groups[withoutNumbers(why)];
   if (g.count++ == 0) g.first = std::to_string(b.index) + ":" + std::to_string(call);
   if (call >= 0) g.rands.insert(b.randKind(call));
-  if (g.count > 3) return;
+  if (g.count > o.show) return;
   std::cout << "FAULT seed " << o.seed << ", batch " << b.index;
   if (call >= 0) {
     const Call& c = b.calls[static_cast<size_t>(call)];
@@ -397,12 +509,18 @@ void runParts(const Options& o, std::deque<Part> queue, Tally& tally, bool echo)
 }
 
 void printSummary(const Options& o, Tally& t, double seconds) {
-  std::cout << "octave attack: seed " << o.seed << ", " << t.calls << " calls in " << t.processes
+  std::cout << "octave attack" << (o.module == Module::Tickgen ? "" : std::string(" of ") + moduleName(o.module))
+            << ": seed " << o.seed << ", " << t.calls << " calls in " << t.processes
             << " processes (" << o.jobs << " at a time), " << static_cast<int>(seconds + 0.5) << " s, "
             << t.faults << " faults\n";
   if (t.skipped > 0)
     std::cout << "  " << t.skipped
               << " calls skipped: the rest of each rand stretch in which a call never ended\n";
+  if (!t.knownFaults.empty()) {
+    std::cout << "  calls that meet a known fault, drawn again (--strict keeps them):";
+    for (const auto& [fault, n] : t.knownFaults) std::cout << " " << fault << " " << n << ";";
+    std::cout << "\n";
+  }
   std::cout << "  outcomes:";
   for (const auto& [kind, n] : t.kinds) std::cout << " " << kind << " " << n << ";";
   std::cout << "\n  slowest calls (batch:call):";
@@ -431,13 +549,13 @@ void printSummary(const Options& o, Tally& t, double seconds) {
 int listBatch(const Options& o, int index) {
   const int count = std::min(o.perProcess, o.calls - index * o.perProcess);
   if (count <= 0) throw std::runtime_error("the run has no batch " + std::to_string(index));
-  const Batch b = makeBatch(o.seed, index, count, o.addressLimit());
+  const Batch b = makeBatch(o.seed, index, count, o.addressLimit(), o.module, o.strict);
   for (int k = 0; k < count; ++k) {
     const Prediction& p = b.predictions[static_cast<size_t>(k)];
     std::cout << k << " [rand " << b.randName(k) << "] " << b.calls[static_cast<size_t>(k)].replayText()
               << "\n    -> "
               << (p.runs() ? "runs, expected events " + number(static_cast<double>(p.expected))
-                           : moduleMessage(p.error))
+                           : expectedMessage(p))
               << "\n";
   }
   return 0;
@@ -448,7 +566,7 @@ int replay(const Options& o) {
   const int index = std::stoi(o.replay.substr(0, colon));
   const int count = std::min(o.perProcess, o.calls - index * o.perProcess);
   if (count <= 0) throw std::runtime_error("the run has no batch " + std::to_string(index));
-  const Batch batch = makeBatch(o.seed, index, count, o.addressLimit());
+  const Batch batch = makeBatch(o.seed, index, count, o.addressLimit(), o.module, o.strict);
   Part part;
   part.batch = &batch;
   part.from = 0;
@@ -476,7 +594,8 @@ int replay(const Options& o) {
 }
 
 int run(const Options& o) {
-  std::cout << "octave attack: seed " << o.seed << ", " << o.calls << " calls, " << o.perProcess
+  std::cout << "octave attack" << (o.module == Module::Tickgen ? "" : std::string(" of ") + moduleName(o.module))
+            << ": seed " << o.seed << ", " << o.calls << " calls, " << o.perProcess
             << " per process under a " << o.limitMB << " MiB address-space limit" << std::endl;
   const Clock::time_point start = Clock::now();
   // Only what earlier runs wrote: the rand folders and the batches.
@@ -488,7 +607,7 @@ int run(const Options& o) {
   writeFakeRands(o);
   std::vector<Batch> batches;
   for (int index = 0, left = o.calls; left > 0; ++index, left -= o.perProcess)
-    batches.push_back(makeBatch(o.seed, index, std::min(left, o.perProcess), o.addressLimit()));
+    batches.push_back(makeBatch(o.seed, index, std::min(left, o.perProcess), o.addressLimit(), o.module, o.strict));
   std::deque<Part> queue;
   for (const Batch& b : batches) {
     Part p;
@@ -497,6 +616,8 @@ int run(const Options& o) {
     queue.push_back(std::move(p));
   }
   Tally tally;
+  for (const Batch& b : batches)
+    for (const auto& [fault, n] : b.knownFaults) tally.knownFaults[fault] += n;
   runParts(o, std::move(queue), tally, false);
   printSummary(o, tally, std::chrono::duration<double>(Clock::now() - start).count());
   return tally.faults ? 1 : 0;

@@ -111,6 +111,16 @@ std::string checkResult(const Prediction& p, const RandInUse& rand, const Outcom
 
 std::string moduleMessage(const std::string& bare) { return "tickgen: " + bare; }
 
+const char* moduleName(Module m) {
+  switch (m) {
+    case Module::Renewal: return "tickgen_renewal";
+    case Module::Correlated: return "tickgen_correlated";
+    default: return "tickgen";
+  }
+}
+
+std::string expectedMessage(const Prediction& p) { return std::string(moduleName(p.module)) + ": " + p.error; }
+
 Prediction predict(const Call& call) {
   Prediction p;
   const auto& a = call.args;
@@ -171,6 +181,7 @@ long double neededBytes(const Prediction& p) {
 
 Verdict judge(const Call& call, const Prediction& p, const RandInUse& rand, const Outcome& o,
               double addressLimit) {
+  if (p.module != Module::Tickgen) return judgeFamily(call, p, rand, o, addressLimit);
   if (o.kind == Outcome::Missing) return {"no outcome reported", "missing"};
   if (!p.runs()) {
     const std::string want = moduleMessage(p.error);
