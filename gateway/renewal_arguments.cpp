@@ -32,7 +32,8 @@ enum ValueFailure {
   FAIL_BAD_DEAD_TIME,    /* tickgen_renewal:badDeadTime */
   FAIL_UNKNOWN_START,    /* tickgen_renewal:unknownStart */
   FAIL_EXPONENTIAL_CV,   /* tickgen_renewal:exponentialCV */
-  FAIL_DEAD_TIME_LONG    /* tickgen_renewal:deadTimeTooLong */
+  FAIL_DEAD_TIME_LONG,   /* tickgen_renewal:deadTimeTooLong */
+  FAIL_FREE_RATE_LARGE   /* tickgen_renewal:freeRateTooLarge */
 };
 
 /* Ends the call with f's message and identifier. */
@@ -60,6 +61,10 @@ static void failValue(enum ValueFailure f) {
     case FAIL_DEAD_TIME_LONG:
       mexErrMsgIdAndTxt("tickgen_renewal:deadTimeTooLong",
                         "The rate times the dead time must be below 1 in every sample.");
+      break;
+    case FAIL_FREE_RATE_LARGE:
+      mexErrMsgIdAndTxt("tickgen_renewal:freeRateTooLarge",
+                        "The free rate, rate / (1 - rate times the dead time), must be finite in every sample.");
       break;
   }
 }
@@ -127,4 +132,11 @@ void checkDeadTime(const SimulationRequest *req, const RenewalProcess *p, size_t
   const size_t n = (size_t)req->N * columns;
   for (size_t i = 0; i < n; i++)
     if (!(req->rate[i] * d < 1.0)) failValue(FAIL_DEAD_TIME_LONG);
+  /* A rate near the largest double, with rate d still below 1, makes the
+   * free rate infinite, and the intervals would be the dead time alone.
+   * The same quotient as the runs compute. */
+  for (size_t i = 0; i < n; i++) {
+    const double r = req->rate[i];
+    if (r > 0.0 && isinf(r / (1.0 - r * d))) failValue(FAIL_FREE_RATE_LARGE);
+  }
 }

@@ -80,6 +80,9 @@ inline constexpr Message kRenewalDeadTime{"tickgen_renewal:badDeadTime",
                                           "The dead time must be a finite, non-negative real scalar."};
 inline constexpr Message kRenewalDeadTooLong{"tickgen_renewal:deadTimeTooLong",
                                              "The rate times the dead time must be below 1 in every sample."};
+inline constexpr Message kRenewalFreeRateLarge{
+    "tickgen_renewal:freeRateTooLarge",
+    "The free rate, rate / (1 - rate times the dead time), must be finite in every sample."};
 inline constexpr Message kRenewalStart{"tickgen_renewal:unknownStart", "The start must be 'equilibrium' or 'event'."};
 // tickgen_correlated's own messages; the rate and T or dt keep tickgen's.
 inline constexpr Message kCorrOutputs{"tickgen_correlated:outputCount", "Requires at most two output arguments."};

@@ -132,6 +132,9 @@ function varargout = tickgen_renewal(varargin)
 %         (a CV other than 1 with 'exponential')
 %     tickgen_renewal:deadTimeTooLong
 %         The rate times the dead time must be below 1 in every sample.
+%     tickgen_renewal:freeRateTooLarge
+%         The free rate, rate / (1 - rate times the dead time), must be finite in every sample.
+%         (a rate near the largest double with a dead time)
 %   Nothing is drawn before every check has passed.  A call that runs may
 %   end as TICKGEN's do: tickgen:tooManyEvents, tickgen:outOfMemory,
 %   tickgen:badRandResult or tickgen:randOutOfRange.
@@ -226,5 +229,6 @@ end
 %!error id=tickgen_renewal:unknownStart tickgen_renewal(20, 1, 'Start', 'now')
 %!error id=tickgen_renewal:exponentialCV tickgen_renewal(20, 1, 'Interval', 'exponential', 'CV', 2)
 %!error id=tickgen_renewal:deadTimeTooLong tickgen_renewal(20, 1, 'DeadTime', 0.05)
+%!error id=tickgen_renewal:freeRateTooLarge tickgen_renewal(1e308, 1e-306, 'DeadTime', 5e-309)
 %!error id=tickgen:nonPositiveTime tickgen_renewal(20, -1)
 %!error <^tickgen_renewal: The coefficient of variation must be a real scalar from 0\.001 to 1000\.$> tickgen_renewal(20, 1, 'CV', -2)

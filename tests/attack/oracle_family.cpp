@@ -36,6 +36,8 @@ const char* const badDeadTime = "The dead time must be a finite, non-negative re
 const char* const unknownStart = "The start must be 'equilibrium' or 'event'.";
 const char* const exponentialCV = "The exponential law has a coefficient of variation of 1.";
 const char* const deadTimeTooLong = "The rate times the dead time must be below 1 in every sample.";
+const char* const freeRateTooLarge =
+    "The free rate, rate / (1 - rate times the dead time), must be finite in every sample.";
 const char* const optionList = "the options are 'Interval', 'CV', 'DeadTime' and 'Start'.";
 }  // namespace rn
 
@@ -279,6 +281,9 @@ Prediction predictRenewal(const Call& call) {
   if (d != 0)
     for (double r : rate.pattern)
       if (!(r * d < 1)) return fail(rn::deadTimeTooLong);
+  if (d != 0)
+    for (double r : rate.pattern)
+      if (r > 0 && std::isinf(r / (1.0 - r * d))) return fail(rn::freeRateTooLarge);
 
   // It runs.
   p.deadTime = d;
@@ -305,11 +310,6 @@ Prediction predictRenewal(const Call& call) {
   p.law = law;
   p.cv = cv;
   p.poisson = law == "exponential" && d == 0;
-  // A free rate rate/(1 - rate d) beyond the doubles: the module takes it as
-  // Inf, and each interval is the dead time alone (or a run of events one
-  // double apart, without end).
-  for (double r : rate.pattern)
-    if (d > 0 && r > 0 && std::isinf(r / (1.0 - r * d))) p.knownFault = "the free rate overflows";
   // A spent batch is replaced by about the numbers the rest of the window
   // expects, at least 64.
   p.requests = 2 + perEvent * std::max<long double>(0, typical - E) / 64 + std::log2(2 + E);

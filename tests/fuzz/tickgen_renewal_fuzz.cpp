@@ -217,6 +217,10 @@ Plan model(const std::vector<host::Array> &args, const host::CallResult &tickgen
   const std::size_t N = mxGetNumberOfElements(rate);
   for (std::size_t i = 0; i < N && p.d != 0; ++i)
     if (!(mxGetPr(rate)[i] * p.d < 1)) return p.error = shown(kRenewalDeadTooLong), p;
+  for (std::size_t i = 0; i < N && p.d != 0; ++i) {
+    const double r = mxGetPr(rate)[i];
+    if (r > 0 && std::isinf(r / (1.0 - r * p.d))) return p.error = shown(kRenewalFreeRateLarge), p;
+  }
   if (!tickgenChecks.ok) return p.error = shown(kTooLarge), p;
   p.poisson = (law == "exponential" || (law == "gamma" && cv == 1)) && p.d == 0;
   p.scalar = N == 1;

@@ -226,6 +226,12 @@ if d ~= 0 && any(~(args{1}(:) * d < 1))
   e = {'tickgen_renewal:deadTimeTooLong', 'The rate times the dead time must be below 1 in every sample.'};
   return
 end
+r = args{1}(:);
+if d ~= 0 && any(r > 0 & isinf(r ./ (1 - r * d)))
+  e = {'tickgen_renewal:freeRateTooLarge', ...
+       'The free rate, rate / (1 - rate times the dead time), must be finite in every sample.'};
+  return
+end
 end
 
 function [d, window, closed] = run_facts(args)
