@@ -543,8 +543,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
 
   // Renewal options make the trials calls of tickgen_renewal, whose own
   // harness checks them: an input that happens to name one, or to come near
-  // one, is skipped.
-  for (std::size_t i = 3; i < args.size(); ++i)
+  // one, in the place of T or after it (where the option reader looks), is
+  // skipped.
+  for (std::size_t i = 2; i < args.size(); ++i)
     if (namesRenewalOption(args[i].get())) return -1;
   const Plan p = model(nlhs, args);
   Loop loop;
