@@ -20,8 +20,10 @@
  *
  * The gateway checks the arguments in a fixed order, then plans every
  * run before the first number is drawn, seeds the host's generator if
- * asked (through a guard that puts the caller's state back however the
- * call ends), makes the trains and hands them over. */
+ * asked (as tickgen_trials seeds a trial: in Octave rand("state", s)
+ * alone, elsewhere rng(s), through a guard, checked first, that puts the
+ * caller's state back however the call ends; gateway/seeding.h), makes
+ * the trains and hands them over. */
 #include <ctype.h>
 #include <math.h>
 #include <stddef.h>
@@ -37,6 +39,8 @@
 #include "options.h"
 #include "request.h"
 #include "results.h"
+#include "seeding.h"
+#include "uniforms.h"
 
 enum { IN_TRAINS = 0, IN_RATE, IN_TIME, IN_OPTIONS }; /* argument slots; options are pairs from IN_OPTIONS */
 enum { OUT_CELLS = 0 };                               /* result slot of the one-output form */
@@ -143,22 +147,6 @@ static bool isRateMatrix(const mxArray *a) {
   return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetM(a) >= 2 && mxGetN(a) >= 2;
 }
 
-/* Saves the caller's generator state and returns the guard that puts it
- * back when the host destroys it: at the end of the call, by an error or
- * not. */
-static mxArray *guardGenerator(void) {
-  mxArray *saved[1] = {NULL};
-  mxArray *guard[1] = {NULL};
-  if (mexCallMATLAB(1, saved, 0, NULL, "rng") == 0 && saved[0] != NULL)
-    (void)mexCallMATLAB(1, guard, 1, saved, "tickgen_rng_guard");
-  if (guard[0] == NULL)
-    mexErrMsgIdAndTxt(
-        "tickgen_correlated:badRngResult",
-        "The host functions rng and tickgen_rng_guard must return the generator state and its guard.");
-  mxDestroyArray(saved[0]);
-  return guard[0];
-}
-
 /* A 1xn row whose data is the train's block (0x0, freeing it, when empty).
  * A block that cannot shrink to its events is kept whole. */
 static mxArray *trainRow(Train *t) {
@@ -253,16 +241,15 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   Train *trains = NULL;
   if (!drawsNothing(&req.rate)) {
     planRuns(&run, &req, &clock);
-    mxArray *guard = NULL;
-    if (o.value[OPT_SEEDS] != NULL) {
-      guard = guardGenerator();
-      mxArray *seed = mxCreateDoubleScalar(o.seed);
-      (void)mexCallMATLAB(0, NULL, 1, &seed, "rng");
-      mxDestroyArray(seed);
+    Seeding seeding = {};
+    const bool seeded = o.value[OPT_SEEDS] != NULL;
+    if (seeded) {
+      openSeeding(&seeding, "tickgen_correlated", "ensembles", o.seed, &clock);
+      seedNext(&seeding, o.seed);
     }
     runCorrelated(&run);
     closeRun(&run);
-    mxDestroyArray(guard); /* puts the caller's generator state back */
+    if (seeded) closeSeeding(&seeding); /* puts the caller's generator state back */
     trains = run.trains;
   } else { /* no samples: every train empty, nothing drawn */
     trains = (Train *)mxCalloc((size_t)req.trains, sizeof(Train));

@@ -26,7 +26,8 @@
  * generator (in Octave rand("state", s), elsewhere rng(s)) and draws its
  * own batches; the caller's generator state is saved first and put back
  * by a guard object from "tickgen_rng_guard", checked before any trial,
- * which the host destroys when the call ends, by an error or not. */
+ * which the host destroys when the call ends, by an error or not
+ * (gateway/seeding.h). */
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -43,6 +44,7 @@
 #include "renewal_arguments.h"
 #include "request.h"
 #include "results.h"
+#include "seeding.h"
 #include "store.h"
 #include "uniforms.h"
 
@@ -168,189 +170,6 @@ static mxArray *perTrialRates(const mxArray *a, int32_t K) {
   return row;
 }
 
-/* How the trials seed the host's generator, and what puts the caller's
- * state back.  Held by the entry function for the call. */
-struct Seeding {
-  bool octave;     /* Octave: rand("state", s) seeds rand alone, as rng(s) seeds it; else rng(s) */
-  mxArray *word;   /* Octave: the char array "state"; NULL otherwise */
-  mxArray *seed;   /* 1x1 double: the next trial's seed */
-  mxArray *guard;  /* from tickgen_rng_guard: puts the caller's state back when destroyed */
-  mxArray *oldSeed; /* Octave: rand("seed"), the old generators' state, when the caller is on them; else NULL */
-};
-
-/* The result of a one-output host call with `nrhs` arguments, or NULL. */
-static mxArray *callHost(const char *fn, int nrhs, mxArray *in[]) {
-  mxArray *out[1] = {NULL};
-  if (mexCallMATLAB(1, out, nrhs, in, fn) != 0) return NULL;
-  return out[0];
-}
-
-/* exist(name, type) in the host. */
-static double hostExists(const char *name, const char *type) {
-  mxArray *in[2] = {mxCreateString(name), mxCreateString(type)};
-  mxArray *out = callHost("exist", 2, in);
-  const double found = (out != NULL && isRealDoubleScalar(out)) ? mxGetScalar(out) : 0.0;
-  mxDestroyArray(out);
-  mxDestroyArray(in[0]);
-  mxDestroyArray(in[1]);
-  return found;
-}
-
-/* Ends the call for a guard that fails its checks: destroys both guards
- * (either may act on the generator) and puts the saved state back itself
- * first. */
-/* Puts the saved state back through the host's own functions: in Octave
- * rand("state", saved), then rand("seed", oldSeed) for a caller on the old
- * generators, which turns them on again; elsewhere rng(saved). */
-static void putBack(const Seeding *g, mxArray *saved) {
-  mxArray *in[2] = {g->word, saved};
-  if (!g->octave) {
-    (void)mexCallMATLAB(0, NULL, 1, &in[1], "rng");
-    return;
-  }
-  (void)mexCallMATLAB(0, NULL, 2, in, "rand");
-  if (g->oldSeed == NULL) return;
-  in[0] = mxCreateString("seed");
-  in[1] = g->oldSeed;
-  (void)mexCallMATLAB(0, NULL, 2, in, "rand");
-  mxDestroyArray(in[0]);
-}
-
-static void refuseGuard(Seeding *g, mxArray *probe, mxArray *saved) {
-  mxDestroyArray(probe);
-  mxDestroyArray(g->guard);
-  g->guard = NULL;
-  putBack(g, saved);
-  mexErrMsgIdAndTxt("tickgen_trials:badRngGuard",
-                    "The function tickgen_rng_guard must return an onCleanup object that puts the saved "
-                    "generator state back.");
-}
-
-/* One number from the host's rand, checked as every batch of a run is. */
-static double drawOne(PollClock *clock) {
-  UniformBatch b = {};
-  b.clock = clock;
-  openBatch(&b);
-  fetchUniforms(&b, 1);
-  const double u = b.U[0];
-  closeBatch(&b);
-  return u;
-}
-
-/* Whether a and b are the same number bit for bit: a rand of the user's
- * own may return NaN, which the trial's checks refuse in their turn. */
-static bool sameBits(double a, double b) {
-  uint64_t x, y;
-  memcpy(&x, &a, sizeof x);
-  memcpy(&y, &b, sizeof y);
-  return x == y;
-}
-
-/* Whether the saved state and the host's rand("state") now are the same
- * numeric array, element for element (Octave's state: a uint32 column). */
-static bool sameState(const mxArray *saved, const mxArray *now) {
-  if (now == NULL || !mxIsNumeric(saved) || mxGetClassID(now) != mxGetClassID(saved) || mxIsComplex(now) ||
-      mxGetNumberOfElements(now) != mxGetNumberOfElements(saved))
-    return false;
-  const size_t bytes = mxGetNumberOfElements(saved) * mxGetElementSize(saved);
-  return bytes == 0 || memcmp(mxGetData(now), mxGetData(saved), bytes) == 0;
-}
-
-static void seedTrial(Seeding *g, double seed);
-
-/* In Octave, whether the caller's rand is on the old generators
- * (rand("seed", x)), which share one switch with randn and rande: one
- * number is drawn, the Twister put at the saved state and one more drawn;
- * the same number twice means the Twister.  Either way the caller's
- * generators are put back as they were, and for the old ones their state,
- * rand("seed"), is kept in g->oldSeed. */
-static void findOldGenerators(Seeding *g, mxArray *saved, PollClock *clock) {
-  mxArray *word = mxCreateString("seed");
-  g->oldSeed = callHost("rand", 1, &word);
-  mxDestroyArray(word);
-  const double u = drawOne(clock);
-  mxArray *in[2] = {g->word, saved};
-  (void)mexCallMATLAB(0, NULL, 2, in, "rand");
-  const bool old = !sameBits(drawOne(clock), u);
-  if (!old) {
-    mxDestroyArray(g->oldSeed);
-    g->oldSeed = NULL;
-  }
-  putBack(g, saved);
-}
-
-/* Saves the caller's generator state and holds the guard that puts it
- * back when the host destroys it: at the end of the call, by an error or
- * not, or when the call destroys it itself.  In Octave, where rng(s) is
- * rand("state", s) and randn("state", s) in an m-file, the trials seed
- * rand alone through the builtin, and only rand's state is saved; in any
- * other host through rng.  Before any trial runs, the guard is checked:
- * tickgen_rng_guard must be there and return an onCleanup object, and a
- * second guard of the same state, destroyed once the generator has moved
- * on, must put that state back: in Octave, after the first trial's seed,
- * rand("state") is the saved state again; elsewhere, after one number is
- * drawn, the next is that number again.  `first` is the first trial's seed;
- * the numbers drawn count on `clock`. */
-static void openSeeding(Seeding *g, double first, PollClock *clock) {
-  g->octave = hostExists("OCTAVE_VERSION", "builtin") == 5.0;
-  if (hostExists("tickgen_rng_guard", "file") == 0.0)
-    mexErrMsgIdAndTxt("tickgen_trials:noRngGuard",
-                      "Seeded trials need the function tickgen_rng_guard on the path, beside tickgen_trials.");
-  g->word = g->octave ? mxCreateString("state") : NULL;
-  g->seed = mxCreateDoubleMatrix(1, 1, mxREAL);
-  mxArray *saved = g->octave ? callHost("rand", 1, &g->word) : callHost("rng", 0, NULL);
-  if (saved == NULL)
-    mexErrMsgIdAndTxt(
-        "tickgen_trials:badRngResult",
-        "The host functions rng and tickgen_rng_guard must return the generator state and its guard.");
-  g->guard = callHost("tickgen_rng_guard", 1, &saved);
-  mxArray *probe = callHost("tickgen_rng_guard", 1, &saved);
-  if (g->guard == NULL || probe == NULL || !mxIsClass(g->guard, "onCleanup") || !mxIsClass(probe, "onCleanup"))
-    refuseGuard(g, probe, saved);
-  bool restored;
-  if (g->octave) {
-    findOldGenerators(g, saved, clock);
-    seedTrial(g, first);
-    mxDestroyArray(probe); /* puts the saved state back */
-    mxArray *now = callHost("rand", 1, &g->word);
-    restored = sameState(saved, now);
-    mxDestroyArray(now);
-  } else {
-    const double u = drawOne(clock);
-    mxDestroyArray(probe);
-    restored = sameBits(drawOne(clock), u);
-  }
-  if (!restored) refuseGuard(g, NULL, saved);
-  if (g->oldSeed != NULL) { /* a guard that also turns the old generators on again */
-    mxArray *in[2] = {saved, g->oldSeed};
-    mxArray *guard = callHost("tickgen_rng_guard", 2, in);
-    if (guard == NULL || !mxIsClass(guard, "onCleanup")) refuseGuard(g, guard, saved);
-    mxDestroyArray(g->guard);
-    g->guard = guard;
-  }
-  mxDestroyArray(saved);
-}
-
-/* Seeds the host's generator for the next trial. */
-static void seedTrial(Seeding *g, double seed) {
-  realData(g->seed)[0] = seed;
-  mxArray *in[2] = {g->word, g->seed};
-  if (g->octave)
-    (void)mexCallMATLAB(0, NULL, 2, in, "rand");
-  else
-    (void)mexCallMATLAB(0, NULL, 1, &in[1], "rng");
-}
-
-/* Releases the seeding's arrays; destroying the guard puts the caller's
- * state back. */
-static void closeSeeding(Seeding *g) {
-  mxDestroyArray(g->seed);
-  mxDestroyArray(g->word);
-  mxDestroyArray(g->guard);
-  mxDestroyArray(g->oldSeed);
-  g->seed = g->word = g->guard = g->oldSeed = NULL;
-}
-
 extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   Ensemble e = {};
   e.columns = 1;
@@ -415,7 +234,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   const bool seeded = e.seeds != NULL && e.K > 0 && !drawsNothing(&e.req);
   PollClock clock = {};
   startClock(&clock);
-  if (seeded) openSeeding(&seeding, e.seeds[0], &clock);
+  if (seeded) openSeeding(&seeding, "tickgen_trials", "trials", e.seeds[0], &clock);
 
   /* Without seeds the pool may fetch the numbers of many trials at once;
    * with them, each trial's requests are its own, after its seed.  One
@@ -429,7 +248,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   batch.clock = &clock;
   for (int32_t k = 0; k < e.K; k++) {
     countWork(&clock, 1);
-    if (seeded) seedTrial(&seeding, e.seeds[k]); /* only when the trials draw */
+    if (seeded) seedNext(&seeding, e.seeds[k]); /* only when the trials draw */
     runTrial(&e, k, &pool, &store, &batch);
     if (flat) {
       appendFlat(&events, &store, (double)k + 1.0);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "support.h"
@@ -191,17 +192,92 @@ TEST(CorrelatedArguments, IntegerClassesAndAnyCase) {
   EXPECT_EQ(support::trains(r.outputs[0].get()), support::trains(q.outputs[0].get()));
 }
 
-// A user's rng or guard that returns nothing ends a seeded call with its
-// message, before anything is drawn.
-TEST(CorrelatedArguments, AGuardThatReturnsNothing) {
-  host::Session session(2);
-  session.define("tickgen_rng_guard", [](int, mxArray *plhs[], int, mxArray *[]) { plhs[0] = nullptr; });
-  const host::CallResult r = support::run(
-      support::module("tickgen_correlated"), session,
-      call(s("Model"), s("mip"), s("Correlation"), x(0.5), s("Seeds"), x(1)));
-  ASSERT_FALSE(r.ok);
-  EXPECT_EQ(support::errorOf(r), shown(kCorrBadRng));
-  EXPECT_TRUE(r.randSizes.empty());
+// The seeding is checked before anything is made: a guard that is missing,
+// is no onCleanup object or puts another state back, or an rng that
+// returns no state, ends a seeded call with the seeding's message under
+// tickgen_correlated's identifier, at most the guard's two probe numbers
+// drawn, and the caller's stream as it was.
+TEST(CorrelatedSeeds, ABadSeedingEndsTheCallBeforeAnyTrainIsMade) {
+  struct SeedingCase {
+    const char *name;
+    std::function<void(host::Session &)> setUp;
+    std::string message;
+    std::size_t drawn;  // numbers drawn before the error
+  };
+  const SeedingCase cases[] = {
+      {"no guard on the path",
+       [](host::Session &h) {
+         h.define("exist", [](int, mxArray *plhs[], int, mxArray *[]) { plhs[0] = mxCreateDoubleScalar(0); });
+       },
+       shown(kCorrNoRngGuard), 0},
+      {"an rng that returns no state",
+       [](host::Session &h) { h.define("rng", [](int, mxArray *[], int, mxArray *[]) {}); }, shown(kCorrBadRng), 0},
+      {"a guard that returns 7",
+       [](host::Session &h) {
+         h.define("tickgen_rng_guard", [](int, mxArray *plhs[], int, mxArray *[]) { plhs[0] = mxCreateDoubleScalar(7); });
+       },
+       shown(kCorrBadRngGuard), 0},
+      {"a guard that returns nothing",
+       [](host::Session &h) {
+         h.define("tickgen_rng_guard", [](int, mxArray *plhs[], int, mxArray *[]) { plhs[0] = nullptr; });
+       },
+       shown(kCorrBadRngGuard), 0},
+      {"an onCleanup guard of another state",
+       [](host::Session &h) {
+         const host::HostFunction guard = *h.find("tickgen_rng_guard"), rng = *h.find("rng");
+         h.define("tickgen_rng_guard", [guard, rng](int nlhs, mxArray *plhs[], int, mxArray *[]) {
+           // Leaves the stream as it was, and guards the state of seed 99.
+           mxArray *current = nullptr, *other = nullptr, *seed = mxCreateDoubleScalar(99);
+           rng(1, &current, 0, nullptr);
+           rng(0, nullptr, 1, &seed);
+           rng(1, &other, 0, nullptr);
+           rng(0, nullptr, 1, &current);
+           guard(nlhs, plhs, 1, &other);
+           mxDestroyArray(other);
+           mxDestroyArray(current);
+           mxDestroyArray(seed);
+         });
+       },
+       shown(kCorrBadRngGuard), 2},
+  };
+  for (const SeedingCase &c : cases) {
+    for (const char *model : {"mip", "sip"}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + model);
+      host::Session session(12), untouched(12);
+      c.setUp(session);
+      const host::CallResult r = support::run(support::module("tickgen_correlated"), session,
+                                              call(s("Model"), s(model), s("Correlation"), x(0.5), s("Seeds"), x(1)));
+      ASSERT_FALSE(r.ok);
+      EXPECT_EQ(r.source, host::ErrorSource::Module);
+      EXPECT_EQ(support::errorOf(r), c.message);
+      EXPECT_EQ(r.randSizes.size(), c.drawn) << "a train was made";
+      EXPECT_EQ(support::nextNumbers(session, 4), support::nextNumbers(untouched, 4)) << "the caller's stream moved";
+    }
+  }
+}
+
+// A malformed seeded call is refused by its own check before the seeding
+// touches the generator: no rng, no guard.
+TEST(CorrelatedSeeds, ArgumentErrorsComeBeforeTheSeeding) {
+  const std::function<std::vector<Array>()> calls[] = {
+      [] { return call(s("Model"), s("mip"), s("Correlation"), x(0), s("Seeds"), x(1)); },
+      [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::row({1, 1, 1}), s("Seeds"), x(1)); },
+      [] { return args(x(3), x(1e9), x(1), s("Model"), s("mip"), s("Correlation"), x(0.25), s("Seeds"), x(1)); },
+  };
+  for (const auto &make : calls) {
+    host::Session session(3);
+    auto touched = std::make_shared<int>(0);
+    for (const char *fn : {"rng", "tickgen_rng_guard"})
+      session.define(fn, [touched](int, mxArray *[], int, mxArray *[]) {
+        ++*touched;
+        host::fail("the generator was touched");
+      });
+    const host::CallResult r = support::run(support::module("tickgen_correlated"), session, make());
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.source, host::ErrorSource::Module) << r.error;
+    EXPECT_EQ(*touched, 0);
+    EXPECT_TRUE(r.randSizes.empty());
+  }
 }
 
 }  // namespace

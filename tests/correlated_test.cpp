@@ -337,6 +337,70 @@ TEST(CorrelatedSeeds, ReproduceTheEnsembleAloneAndPutTheCallersStreamBack) {
   }
 }
 
+// An error in the middle of a seeded call -- the host's rand failing at
+// its n-th request (the guard's two probe numbers, the mother train, the
+// copy decisions), a number outside (0, 1) in the last batch, an interrupt
+// at a poll -- ends the call with that error, and the caller's stream is
+// put back all the same: the host destroys the guard with the call's
+// arrays.
+TEST(CorrelatedSeeds, AnErrorInTheMiddleStillPutsTheCallersStreamBack) {
+  const Case &c = cases()[6];  // mip, 40 trains: the mother, then batches of decisions and shifts
+  ASSERT_EQ(std::string(c.name), "mip many batches");
+  auto seeded = [&] {
+    std::vector<Array> a = callArgs(c);
+    a.push_back(host::string("Seeds"));
+    a.push_back(host::scalar(77));
+    return a;
+  };
+  const std::vector<double> callers = [] {
+    host::Session copy(31);
+    return support::nextNumbers(copy, 8);
+  }();
+  std::size_t requests = 0;
+  {
+    host::Session clean(31);
+    const host::CallResult r = support::run(support::module("tickgen_correlated"), clean, seeded());
+    ASSERT_TRUE(r.ok) << r.error;
+    requests = r.randSizes.size();
+    ASSERT_GE(requests, 4u);
+  }
+  for (std::size_t failAt : {std::size_t(1), std::size_t(2), std::size_t(3), requests}) {
+    for (bool outside : {false, true}) {
+      SCOPED_TRACE(std::to_string(failAt) + (outside ? ": a 1 at the end" : ": rand fails"));
+      if (outside && failAt <= 2) continue;  // the probe's numbers are compared, not read
+      host::Session s(31);
+      const host::HostFunction rand = *s.find("rand");
+      std::size_t calls = 0;
+      s.define("rand", [&](int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]) {
+        if (++calls == failAt && !outside) host::fail("rand: broken");
+        rand(nlhs, plhs, nrhs, prhs);
+        if (calls == failAt) mxGetPr(plhs[0])[mxGetNumberOfElements(plhs[0]) - 1] = 1.0;
+      });
+      const host::CallResult r = support::run(support::module("tickgen_correlated"), s, seeded());
+      ASSERT_FALSE(r.ok);
+      if (outside)
+        EXPECT_EQ(support::errorOf(r), support::messages::shown(support::messages::kRandRange));
+      else
+        EXPECT_EQ(r.error, "rand: broken");
+      EXPECT_EQ(support::nextNumbers(s, 8), callers);
+    }
+  }
+  // Ctrl-C at the first poll of a long call, in both forms.
+  for (int nlhs : {1, 2}) {
+    host::Session s(31);
+    s.setFaults({false, host::Fallible::EvalString, 1, false});
+    const host::CallResult r = support::run(
+        support::module("tickgen_correlated"), s,
+        args(host::scalar(20), host::scalar(50), host::scalar(2000), host::string("Model"), host::string("mip"),
+             host::string("Correlation"), host::scalar(0.5), host::string("Seeds"), host::scalar(3)),
+        nlhs);
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.source, host::ErrorSource::Host);
+    EXPECT_EQ(r.calls(host::Fallible::EvalString), 1);
+    EXPECT_EQ(support::nextNumbers(s, 8), callers);
+  }
+}
+
 TEST(CorrelatedEmpty, NoSamplesGiveEmptyTrainsAndDrawNothing) {
   for (int nlhs : {1, 2}) {
     host::Session s(3);

@@ -110,9 +110,17 @@ inline constexpr Message kRatePerTrain{"tickgen_correlated:ratePerTrain",
                                        "Only the models 'mip' and 'sip' take one rate per train."};
 inline constexpr Message kTrainColumns{"tickgen_correlated:rateColumns",
                                        "The rate matrix must have one column per train."};
+// The seeding's messages (gateway/seeding.h), with tickgen_correlated's
+// identifiers; tickgen_trials' are kBadRng, kNoRngGuard and kBadRngGuard.
 inline constexpr Message kCorrBadRng{
     "tickgen_correlated:badRngResult",
     "The host functions rng and tickgen_rng_guard must return the generator state and its guard."};
+inline constexpr Message kCorrNoRngGuard{
+    "tickgen_correlated:noRngGuard",
+    "Seeded ensembles need the function tickgen_rng_guard on the path, beside tickgen_correlated."};
+inline constexpr Message kCorrBadRngGuard{
+    "tickgen_correlated:badRngGuard",
+    "The function tickgen_rng_guard must return an onCleanup object that puts the saved generator state back."};
 // Its option reader's messages, as shown() shows them.
 inline std::string correlatedOption(const char *cause, const std::string &text) {
   return "[tickgen_correlated:" + std::string(cause) + "] " + text;

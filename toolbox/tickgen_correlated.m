@@ -57,9 +57,15 @@ function varargout = tickgen_correlated(varargin)
 %
 %   TICKGEN_CORRELATED(..., 'Seeds', S) makes the ensemble after RNG(S), S
 %   one integer from 0 to 2^32-1, and puts the caller's generator state
-%   back when the call ends, normally or by an error, through the guard
-%   TICKGEN_RNG_GUARD, as TICKGEN_TRIALS does: the same S gives the same
-%   ensemble whatever came before.
+%   back when the call ends, normally or by an error (Ctrl-C included),
+%   through the guard TICKGEN_RNG_GUARD, as TICKGEN_TRIALS does: the same S
+%   gives the same ensemble whatever came before.  The guard is checked
+%   before anything is drawn.  In Octave the call seeds RAND alone with
+%   RAND('state', S), which gives the numbers of RNG(S); only RAND's state
+%   is saved and put back, RANDN and RANDE are not touched, and a caller on
+%   the old generators (RAND('seed', X)) keeps them, as with
+%   TICKGEN_TRIALS (see its "Seeds in Octave").  In MATLAB the call runs
+%   RNG(S), and RNG() is saved and put back.
 %
 %   The numbers.  Every random choice is made from numbers of RAND, so
 %   RAND('state', X) or RNG(X) before the call reproduces the ensemble, and
@@ -173,9 +179,15 @@ function varargout = tickgen_correlated(varargin)
 %         Out of Memory
 %   and RAND of your own that returns something else with
 %   tickgen:badRandResult or tickgen:randOutOfRange, as TICKGEN would;
-%   with seeds:
+%   with seeds, before anything is drawn:
+%     tickgen_correlated:noRngGuard
+%         Seeded ensembles need the function tickgen_rng_guard on the path, beside tickgen_correlated.
 %     tickgen_correlated:badRngResult
 %         The host functions rng and tickgen_rng_guard must return the generator state and its guard.
+%         (an RNG or RAND of your own returned no state)
+%     tickgen_correlated:badRngGuard
+%         The function tickgen_rng_guard must return an onCleanup object that puts the saved generator state back.
+%         (a TICKGEN_RNG_GUARD of your own earlier on the path)
 %   Where the host itself fails to allocate memory it ends the call with
 %   its own error, which the module cannot rename.
 %

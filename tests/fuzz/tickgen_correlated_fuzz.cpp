@@ -49,14 +49,15 @@ void check(bool ok, const std::string &what) {
 
 const Message kKnown[] = {kCorrOutputs, kCorrInputs, kTrainCount,
                           kModel, kCorrelation, kJitter, kSeed, kNoModel, kNotForModel, kMissingParameter,
-                          kAmplitude, kRatePerTrain, kTrainColumns, kCorrBadRng, kFirst, kTooManySamples,
+                          kAmplitude, kRatePerTrain, kTrainColumns, kCorrBadRng, kCorrNoRngGuard,
+                          kCorrBadRngGuard, kFirst, kTooManySamples,
                           kSecond, kTime, kTimeFinite, kPeriod, kPeriodFinite, kRateFinite, kTooLarge,
                           kOutOfMemory, kBadRand, kRandRange};
 
 // Messages that a check of the arguments gives, before anything is drawn.
 bool isArgumentError(const std::string &id) {
-  return id != kCorrBadRng.identifier && id != kOutOfMemory.identifier && id != kBadRand.identifier &&
-         id != kRandRange.identifier;
+  return id != kCorrBadRng.identifier && id != kCorrNoRngGuard.identifier && id != kCorrBadRngGuard.identifier &&
+         id != kOutOfMemory.identifier && id != kBadRand.identifier && id != kRandRange.identifier;
 }
 
 // Text of an option name in a random case, or one a letter off.

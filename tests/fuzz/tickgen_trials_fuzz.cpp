@@ -117,7 +117,10 @@ host::Array optionName(FuzzedDataProvider &in) {
                                          "pertrial", "Per", "Colour"}));
 }
 
-// Whether a names an option of tickgen_renewal, in any case.
+// Whether a names an option of tickgen_renewal, in any case, or comes near
+// one as the option reader takes it (one the start of the other, the
+// shorter of at least three characters: "inte"), which starts the options
+// where the model, which leaves them out, would read tickgen's method.
 bool namesRenewalOption(const mxArray *a) {
   std::u16string t;
   if (mxIsClass(a, "string") && mxGetNumberOfElements(a) == 1)
@@ -126,7 +129,11 @@ bool namesRenewalOption(const mxArray *a) {
     t.assign(static_cast<const mxChar *>(mxGetData(a)), static_cast<const mxChar *>(mxGetData(a)) + mxGetN(a));
   std::string s;
   for (char16_t c : t) s.push_back(c < 128 ? char(std::tolower(int(c))) : '?');
-  return s == "interval" || s == "cv" || s == "deadtime" || s == "start";
+  for (const std::string name : {"interval", "cv", "deadtime", "start"}) {
+    const std::size_t shorter = std::min(name.size(), s.size());
+    if (s == name || (shorter >= 3 && s.compare(0, shorter, name, 0, shorter) == 0)) return true;
+  }
+  return false;
 }
 
 // ---- The model of tickgen_trials' own checks --------------------------------
@@ -539,8 +546,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   asStrings(in.ConsumeIntegralInRange(0, 3), args);
 
   // Renewal options make the trials calls of tickgen_renewal, whose own
-  // harness checks them: an input that happens to name one is skipped.
-  for (std::size_t i = 3; i < args.size(); ++i)
+  // harness checks them: an input that happens to name one, or to come near
+  // one, in the place of T or after it (where the option reader looks), is
+  // skipped.
+  for (std::size_t i = 2; i < args.size(); ++i)
     if (namesRenewalOption(args[i].get())) return -1;
   const Plan p = model(nlhs, args);
   Loop loop;

@@ -49,12 +49,14 @@ check(strcmp(h1, 'Many trials of tickgen in one call: exactly the trains of a lo
 check_see_also('tickgen_trials', text);
 n = check_messages('tickgen_trials', text, dir(fullfile(root, 'gateway', 'tickgen_trials.cpp')));
 check(n >= 5, 'found tickgen_trials'' messages in its source (%d)', n);
+check_seeding_messages('tickgen_trials', 'trials', text);
 text = evalc('help tickgen_correlated');
 for line = {'''mip''', '''sip''', '''cpp''', '''Jitter'', S', '''Seeds'', S', 'RATE*S/4', ...
             '[T, TRAIN] = TICKGEN_CORRELATED(...)', 'cross-correlogram', 'Examples:'}
   check(~isempty(strfind(text, line{1})), 'help tickgen_correlated shows "%s"', line{1});
 end
 check_see_also('tickgen_correlated', text);
+check_seeding_messages('tickgen_correlated', 'ensembles', text);
 for name = setdiff(modules, {'tickgen', 'tickgen_trials'})
   text = evalc(['help ' name{1}]);
   check(~isempty(strtrim(get_first_help_sentence(name{1}))), '%s has an H1 line', name{1});
@@ -222,6 +224,22 @@ for k = 1:numel(ids)
         name, messages{k}, ids{k});
 end
 n = numel(unique(messages));
+end
+
+function check_seeding_messages(name, what, text)
+% The seeding's messages (gateway/seeding.cpp, which builds them for the
+% function that seeds), each with NAME's identifier, in help NAME.
+flat = regexprep(text, '\s+', ' ');
+seeding = {
+  'noRngGuard',   sprintf('Seeded %s need the function tickgen_rng_guard on the path, beside %s.', what, name)
+  'badRngResult', 'The host functions rng and tickgen_rng_guard must return the generator state and its guard.'
+  'badRngGuard',  ['The function tickgen_rng_guard must return an onCleanup object that puts the saved ' ...
+                   'generator state back.']
+};
+for k = 1:size(seeding, 1)
+  line = [name ':' seeding{k, 1} ' ' seeding{k, 2}];
+  check(~isempty(strfind(flat, line)), 'help %s lists "%s"', name, line);
+end
 end
 
 function r = wave()
