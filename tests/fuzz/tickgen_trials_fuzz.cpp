@@ -209,14 +209,10 @@ std::string optionNamed(const std::string &text) {
   return "";
 }
 
-// Every option the module's table holds, the renewal ones included: a text
-// near any of them (as 'int' is near 'Interval') starts the options.
-const char *const kAllOptionNames[] = {"Seeds", "PerTrial", "Interval", "CV", "DeadTime", "Start"};
-
 bool nearAnOption(const mxArray *a) {
   std::string t;
   if (!optionText(a, &t)) return false;
-  for (const char *n : kAllOptionNames) {
+  for (const char *n : kOptionNames) {
     const std::string o = lower(n), l = lower(t);
     const std::size_t shorter = std::min(o.size(), l.size());
     if (l == o || (shorter >= 3 && l.compare(0, shorter, o, 0, shorter) == 0)) return true;
