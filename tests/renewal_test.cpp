@@ -299,6 +299,23 @@ TEST(RenewalErrors, EachMalformedCallEndsWithItsMessageAndDrawsNothing) {
   }
 }
 
+// A second output is refused before anything is read or drawn, whatever the
+// arguments (else the host would complain only after the whole run).
+TEST(RenewalErrors, TwoOutputsEndTheCallFirstAndDrawNothing) {
+  using namespace support::messages;
+  for (int nlhs : {2, 3}) {
+    for (auto make : {+[] { return args(host::scalar(20), host::scalar(1)); },
+                      +[] { return args(host::scalar(20)); },
+                      +[] { return args(host::scalar(20), host::scalar(1), host::string("CV"), host::scalar(0)); }}) {
+      host::Session s(1);
+      host::CallResult r = support::run(support::tickgenRenewal(), s, make(), nlhs);
+      EXPECT_FALSE(r.ok) << nlhs;
+      EXPECT_EQ(support::errorOf(r), shown(kRenewalOutputs)) << nlhs;
+      EXPECT_TRUE(r.randSizes.empty()) << nlhs;
+    }
+  }
+}
+
 // String objects name the options and laws as their text does.
 TEST(Renewal, StringObjectsReadAsTheirText) {
   for (uint64_t seed : {1, 2}) {

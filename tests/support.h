@@ -68,6 +68,7 @@ inline constexpr Message kBadRng{
 // tickgen_renewal's own messages; the rate and T or dt it reads with
 // tickgen's checks and messages above, the form of its options with the
 // option reader's (renewalOption... below).
+inline constexpr Message kRenewalOutputs{"tickgen_renewal:outputCount", "Requires at most one output argument."};
 inline constexpr Message kRenewalInputs{"tickgen_renewal:argumentCount", "Requires at least two input arguments."};
 inline constexpr Message kRenewalLaw{
     "tickgen_renewal:unknownInterval",

@@ -98,6 +98,8 @@ function varargout = tickgen_renewal(varargin)
 %   Errors.  A malformed call ends with one of these errors, checked in
 %   this order; each carries its identifier (ERR.identifier in a
 %   TRY/CATCH), and Octave shows the message after 'tickgen_renewal: '.
+%     tickgen_renewal:outputCount
+%         Requires at most one output argument.
 %     tickgen_renewal:argumentCount
 %         Requires at least two input arguments.
 %         (fewer than 2 arguments)
@@ -211,6 +213,7 @@ end
 %! end_unwind_protect
 
 %!error id=tickgen_renewal:argumentCount tickgen_renewal(20)
+%!error id=tickgen_renewal:outputCount [t, k] = tickgen_renewal(20, 1)
 %!error id=tickgen_renewal:optionWithoutValue tickgen_renewal(20, 1, 'CV')
 %!error id=tickgen_renewal:unknownOption tickgen_renewal([1 2], 0.1, 'transform')
 %!error id=tickgen_renewal:badOptionName tickgen_renewal(20, 1, 5, 1)
