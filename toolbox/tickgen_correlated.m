@@ -16,11 +16,13 @@ function varargout = tickgen_correlated(varargin)
 %     'mip'  (multiple interaction) CC in (0, 1]: one mother Poisson train
 %            of rate RATE/CC; each of its events is copied into each train
 %            independently with probability CC.  The counts of any two
-%            trains in any window have correlation coefficient CC.
+%            trains in any window have correlation coefficient CC (with
+%            jitter, only in windows long against S).
 %     'sip'  (single interaction) CC in [0, 1]: each train is its own
 %            Poisson train of rate (1-CC)*RATE plus one shared train of
 %            rate CC*RATE whose every event goes into all N trains.  The
-%            counts of two trains have correlation CC.
+%            counts of two trains have correlation CC (with jitter, in
+%            windows long against S).
 %     'cpp'  (compound Poisson) A(1..N), A(j) the probability that a mother
 %            event lands in exactly j trains (N numbers of at least 0 that
 %            sum to 1, within 1e-9): a mother train of rate N*RATE/E[A],
@@ -48,7 +50,10 @@ function varargout = tickgen_correlated(varargin)
 %   mother event of bin b with probability CC*RATE(b, i)/max_k RATE(b, k);
 %   for 'sip' the shared rate is CC*min_k RATE(b, k) and train i's private
 %   rate RATE(b, i) less it.  Each train is then a Poisson process of its
-%   own rate.  'cpp' takes one rate for all trains.
+%   own rate, but the counts of trains i and j no longer have correlation
+%   CC unless their rates are equal: for rates constant in time it is
+%   CC*SQRT(R(i)*R(j))/MAX(R) for 'mip' and CC*MIN(R)/SQRT(R(i)*R(j)) for
+%   'sip', R the trains' rates.  'cpp' takes one rate for all trains.
 %
 %   [T, TRAIN] = TICKGEN_CORRELATED(...) returns all events as two columns
 %   instead: T the event times, train after train and in order within
@@ -238,6 +243,28 @@ end
 %!   end
 %!   S = tickgen_correlated(3, 40, 2, 'model', 'SIP', 'correlation', 1);
 %!   assert(isequal(S{1}, S{2}, S{3}));
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
+
+%!test
+%! % One rate per train: the events two trains share, the covariance of
+%! % their counts, are CC*R(i)*R(j)/MAX(R) per unit time for 'mip' and
+%! % CC*MIN(R) for 'sip', so the correlation falls below CC.
+%! unwind_protect
+%!   rand('state', 6);
+%!   r = [5 20 40];
+%!   pairs = [1 2; 1 3; 2 3];
+%!   for m = {'mip', 'sip'}
+%!     C = tickgen_correlated(3, repmat(r, 2, 1), 500, 'Model', m{1}, 'Correlation', 0.5);
+%!     for p = 1:3
+%!       i = pairs(p, 1);  j = pairs(p, 2);
+%!       if strcmp(m{1}, 'mip'), shared = 0.5 * r(i) * r(j) / max(r); else shared = 0.5 * min(r); end
+%!       n = numel(intersect(C{i}, C{j}));
+%!       assert(abs(n - shared * 1000) < 5 * sqrt(shared * 1000));
+%!       assert(abs(numel(C{i}) - r(i) * 1000) < 5 * sqrt(r(i) * 1000));
+%!     end
+%!   end
 %! unwind_protect_cleanup
 %!   rand('state', saved);
 %! end_unwind_protect
