@@ -263,6 +263,13 @@ std::vector<RenewalError> errorCases() {
       {"CV complex", [with] { return with(args(string("CV"), host::complexRow({1}, {1}))); }, shown(kRenewalCV)},
       {"CV 1x2", [with] { return with(args(string("CV"), host::row({1, 2}))); }, shown(kRenewalCV)},
       {"CV text", [with] { return with(args(string("CV"), string("1"))); }, shown(kRenewalCV)},
+      {"CV single",
+       [with] {
+         host::Array a(mxCreateNumericMatrix(1, 1, mxSINGLE_CLASS, mxREAL));
+         *static_cast<float *>(mxGetData(a.get())) = 2.0f;
+         return with(args(string("CV"), std::move(a)));
+       },
+       shown(kRenewalCV)},
       {"CV beyond 1000", [with] { return with(args(string("CV"), scalar(1001))); }, shown(kRenewalCV)},
       {"exponential of CV 2",
        [with] { return with(args(string("CV"), scalar(2), string("Interval"), string("exponential"))); },

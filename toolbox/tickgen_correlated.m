@@ -164,7 +164,7 @@ function varargout = tickgen_correlated(varargin)
 %     tickgen_correlated:missingParameter
 %         The models 'mip' and 'sip' need 'Correlation', and 'cpp' needs 'Amplitude'.
 %     tickgen_correlated:badAmplitude
-%         The amplitude distribution must be N numbers of at least 0 that sum to 1.
+%         The amplitude distribution must be N doubles of at least 0 that sum to 1.
 %     tickgen:badRate (as TICKGEN's message: a RATE of more than two dimensions)
 %     tickgen_correlated:ratePerTrain
 %         Only the models 'mip' and 'sip' take one rate per train.
@@ -275,6 +275,7 @@ end
 %!error id=tickgen_correlated:misplacedOption tickgen_correlated(3, 20, 'Model', 'mip')
 %!error id=tickgen_correlated:badCorrelation tickgen_correlated(3, 20, 1, 'Model', 'mip', 'Correlation', 0)
 %!error id=tickgen_correlated:badAmplitude tickgen_correlated(3, 20, 1, 'Model', 'cpp', 'Amplitude', [1 1 1])
+%!error id=tickgen_correlated:badAmplitude tickgen_correlated(3, 20, 1, 'Model', 'cpp', 'Amplitude', single([1 0 0]))
 %!error id=tickgen_correlated:badJitter tickgen_correlated(3, 20, 1, 'Model', 'sip', 'Correlation', 0.5, 'Jitter', -1)
 %!error id=tickgen_correlated:ratePerTrain tickgen_correlated(2, ones(5, 2), 0.1, 'Model', 'cpp', 'Amplitude', [1 0])
 %!error id=tickgen:nonPositiveTime tickgen_correlated(3, 20, -1, 'Model', 'mip', 'Correlation', 0.5)

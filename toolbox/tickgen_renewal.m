@@ -122,10 +122,10 @@ function varargout = tickgen_renewal(varargin)
 %     tickgen_renewal:unknownInterval
 %         The interval law must be 'exponential', 'gamma', 'lognormal' or 'invgauss'.
 %     tickgen_renewal:badCV
-%         The coefficient of variation must be a real scalar from 0.001 to 1000.
-%         (CV <= 0, NaN, Inf, complex, not one double, or out of range)
+%         The coefficient of variation must be a real double scalar from 0.001 to 1000.
+%         (CV <= 0, NaN, Inf, complex, not one double (single too), or out of range)
 %     tickgen_renewal:badDeadTime
-%         The dead time must be a finite, non-negative real scalar.
+%         The dead time must be a finite, non-negative real double scalar.
 %     tickgen_renewal:unknownStart
 %         The start must be 'equilibrium' or 'event'.
 %   then, all options read:
@@ -224,10 +224,11 @@ end
 %!error id=tickgen_renewal:badCV tickgen_renewal(20, 1, 'CV', 0)
 %!error id=tickgen_renewal:badCV tickgen_renewal(20, 1, 'CV', NaN)
 %!error id=tickgen_renewal:badCV tickgen_renewal(20, 1, 'CV', 1i)
+%!error id=tickgen_renewal:badCV tickgen_renewal(20, 1, 'CV', single(2))
 %!error id=tickgen_renewal:badDeadTime tickgen_renewal(20, 1, 'DeadTime', -1)
 %!error id=tickgen_renewal:badDeadTime tickgen_renewal(20, 1, 'DeadTime', Inf)
 %!error id=tickgen_renewal:unknownStart tickgen_renewal(20, 1, 'Start', 'now')
 %!error id=tickgen_renewal:exponentialCV tickgen_renewal(20, 1, 'Interval', 'exponential', 'CV', 2)
 %!error id=tickgen_renewal:deadTimeTooLong tickgen_renewal(20, 1, 'DeadTime', 0.05)
 %!error id=tickgen:nonPositiveTime tickgen_renewal(20, -1)
-%!error <^tickgen_renewal: The coefficient of variation must be a real scalar from 0\.001 to 1000\.$> tickgen_renewal(20, 1, 'CV', -2)
+%!error <^tickgen_renewal: The coefficient of variation must be a real double scalar from 0\.001 to 1000\.$> tickgen_renewal(20, 1, 'CV', -2)
