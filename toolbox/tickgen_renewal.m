@@ -136,7 +136,10 @@ function varargout = tickgen_renewal(varargin)
 %         The rate times the dead time must be below 1 in every sample.
 %   Nothing is drawn before every check has passed.  A call that runs may
 %   end as TICKGEN's do: tickgen:tooManyEvents, tickgen:outOfMemory,
-%   tickgen:badRandResult or tickgen:randOutOfRange.
+%   tickgen:badRandResult or tickgen:randOutOfRange; and where Octave
+%   cannot supply the memory it ends the call with its own error, which the
+%   module cannot rename: "failed to allocate N bytes of memory" (no
+%   identifier) or Octave:bad-alloc, as HELP TICKGEN says.
 %
 %   This file holds the help and tests of the compiled module
 %   tickgen_renewal (tickgen_renewal.mex in Octave, tickgen_renewal.<mexext>
