@@ -45,7 +45,10 @@ function varargout = tickgen_correlated(varargin)
 %   triangular density (2*S - |d|)/(4*S^2): the cross-correlogram's peak.
 %
 %   One rate per train ('mip' and 'sip'): a RATE matrix of at least 2 rows
-%   and N columns holds train i's samples in column i.  For 'mip' the
+%   and N columns holds train i's samples in column i.  A row or column of
+%   N numbers is not one: it is one rate sampled N times, for every train
+%   (no warning is given); for constant rates R(1..N) on (0, TEND) pass
+%   REPMAT(R, 2, 1) with DT = TEND/2.  For 'mip' the
 %   mother's rate in each bin is max_k RATE(b, k)/CC and train i takes a
 %   mother event of bin b with probability CC*RATE(b, i)/max_k RATE(b, k);
 %   for 'sip' the shared rate is CC*min_k RATE(b, k) and train i's private
@@ -265,6 +268,20 @@ end
 %!       assert(abs(numel(C{i}) - r(i) * 1000) < 5 * sqrt(r(i) * 1000));
 %!     end
 %!   end
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
+
+%!test
+%! % A row of N rates is one rate sampled N times for every train; two rows
+%! % of them are a rate per train.
+%! unwind_protect
+%!   rand('state', 8);
+%!   C = tickgen_correlated(3, [0 0 50], 1, 'Model', 'mip', 'Correlation', 0.5);
+%!   assert(all(cellfun(@(x) all(x > 2 & x <= 3), C)) && all(cellfun(@numel, C) > 10));
+%!   C = tickgen_correlated(3, repmat([0 0 50], 2, 1), 0.5, 'Model', 'mip', 'Correlation', 0.5);
+%!   assert(cellfun(@numel, C(1:2)), [0; 0]);
+%!   assert(numel(C{3}) > 10 && all(C{3} > 0 & C{3} <= 1));
 %! unwind_protect_cleanup
 %!   rand('state', saved);
 %! end_unwind_protect
