@@ -45,11 +45,11 @@ static void failValue(enum ValueFailure f) {
       break;
     case FAIL_BAD_CV:
       mexErrMsgIdAndTxt("tickgen_renewal:badCV",
-                        "The coefficient of variation must be a real scalar from 0.001 to 1000.");
+                        "The coefficient of variation must be a real double scalar from 0.001 to 1000.");
       break;
     case FAIL_BAD_DEAD_TIME:
       mexErrMsgIdAndTxt("tickgen_renewal:badDeadTime",
-                        "The dead time must be a finite, non-negative real scalar.");
+                        "The dead time must be a finite, non-negative real double scalar.");
       break;
     case FAIL_UNKNOWN_START:
       mexErrMsgIdAndTxt("tickgen_renewal:unknownStart", "The start must be 'equilibrium' or 'event'.");

@@ -137,7 +137,7 @@ static const double *readAmplitude(const mxArray *a, int32_t N, double *mean) {
   }
   if (!ok || !(fabs(sum - 1.0) <= AMPLITUDE_SLACK))
     mexErrMsgIdAndTxt("tickgen_correlated:badAmplitude",
-                      "The amplitude distribution must be N numbers of at least 0 that sum to 1.");
+                      "The amplitude distribution must be N doubles of at least 0 that sum to 1.");
   *mean = first / sum;
   return p;
 }

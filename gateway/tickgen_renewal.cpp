@@ -35,9 +35,9 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
   RenewalProcess process = {};
   PollClock clock = {};
   startClock(&clock);
-  (void)nlhs;
 
   /* ---- Check the arguments ------------------------------------------- */
+  if (nlhs > 1) mexErrMsgIdAndTxt("tickgen_renewal:outputCount", "Requires at most one output argument.");
   if (nrhs < 2) mexErrMsgIdAndTxt("tickgen_renewal:argumentCount", "Requires at least two input arguments.");
   readRequest(&req, IN_OPTIONS, prhs, 1);
   const mxArray *values[RENEWAL_OPTION_COUNT] = {};

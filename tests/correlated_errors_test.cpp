@@ -120,6 +120,13 @@ const std::vector<Case> &cases() {
        [] { return call(s("Model"), s("cpp"), s("Amplitude"), host::matrix(3, 3, std::vector<double>(9, 1.0 / 9))); },
        shown(kAmplitude)},
       {"amplitude as text", 1, [] { return call(s("Model"), s("cpp"), s("Amplitude"), s("abc")); }, shown(kAmplitude)},
+      {"amplitude in single", 1,
+       [] {
+         host::Array a(mxCreateNumericMatrix(1, 3, mxSINGLE_CLASS, mxREAL));
+         static_cast<float *>(mxGetData(a.get()))[0] = 1.0f;
+         return call(s("Model"), s("cpp"), s("Amplitude"), std::move(a));
+       },
+       shown(kAmplitude)},
       {"cpp with a rate per train", 1,
        [] {
          return args(x(3), host::matrix(2, 3, std::vector<double>(6, 10.0)), x(0.1), s("Model"), s("cpp"),

@@ -263,6 +263,13 @@ std::vector<RenewalError> errorCases() {
       {"CV complex", [with] { return with(args(string("CV"), host::complexRow({1}, {1}))); }, shown(kRenewalCV)},
       {"CV 1x2", [with] { return with(args(string("CV"), host::row({1, 2}))); }, shown(kRenewalCV)},
       {"CV text", [with] { return with(args(string("CV"), string("1"))); }, shown(kRenewalCV)},
+      {"CV single",
+       [with] {
+         host::Array a(mxCreateNumericMatrix(1, 1, mxSINGLE_CLASS, mxREAL));
+         *static_cast<float *>(mxGetData(a.get())) = 2.0f;
+         return with(args(string("CV"), std::move(a)));
+       },
+       shown(kRenewalCV)},
       {"CV beyond 1000", [with] { return with(args(string("CV"), scalar(1001))); }, shown(kRenewalCV)},
       {"exponential of CV 2",
        [with] { return with(args(string("CV"), scalar(2), string("Interval"), string("exponential"))); },
@@ -301,6 +308,23 @@ TEST(RenewalErrors, EachMalformedCallEndsWithItsMessageAndDrawsNothing) {
     EXPECT_EQ(r.source, host::ErrorSource::Module) << c.name;
     EXPECT_EQ(support::errorOf(r), c.message) << c.name;
     EXPECT_TRUE(r.randSizes.empty()) << c.name;
+  }
+}
+
+// A second output is refused before anything is read or drawn, whatever the
+// arguments (else the host would complain only after the whole run).
+TEST(RenewalErrors, TwoOutputsEndTheCallFirstAndDrawNothing) {
+  using namespace support::messages;
+  for (int nlhs : {2, 3}) {
+    for (auto make : {+[] { return args(host::scalar(20), host::scalar(1)); },
+                      +[] { return args(host::scalar(20)); },
+                      +[] { return args(host::scalar(20), host::scalar(1), host::string("CV"), host::scalar(0)); }}) {
+      host::Session s(1);
+      host::CallResult r = support::run(support::tickgenRenewal(), s, make(), nlhs);
+      EXPECT_FALSE(r.ok) << nlhs;
+      EXPECT_EQ(support::errorOf(r), shown(kRenewalOutputs)) << nlhs;
+      EXPECT_TRUE(r.randSizes.empty()) << nlhs;
+    }
   }
 }
 

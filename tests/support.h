@@ -68,16 +68,17 @@ inline constexpr Message kBadRng{
 // tickgen_renewal's own messages; the rate and T or dt it reads with
 // tickgen's checks and messages above, the form of its options with the
 // option reader's (renewalOption... below).
+inline constexpr Message kRenewalOutputs{"tickgen_renewal:outputCount", "Requires at most one output argument."};
 inline constexpr Message kRenewalInputs{"tickgen_renewal:argumentCount", "Requires at least two input arguments."};
 inline constexpr Message kRenewalLaw{
     "tickgen_renewal:unknownInterval",
     "The interval law must be 'exponential', 'gamma', 'lognormal' or 'invgauss'."};
 inline constexpr Message kRenewalCV{"tickgen_renewal:badCV",
-                                    "The coefficient of variation must be a real scalar from 0.001 to 1000."};
+                                    "The coefficient of variation must be a real double scalar from 0.001 to 1000."};
 inline constexpr Message kRenewalExponentialCV{"tickgen_renewal:exponentialCV",
                                                "The exponential law has a coefficient of variation of 1."};
 inline constexpr Message kRenewalDeadTime{"tickgen_renewal:badDeadTime",
-                                          "The dead time must be a finite, non-negative real scalar."};
+                                          "The dead time must be a finite, non-negative real double scalar."};
 inline constexpr Message kRenewalDeadTooLong{"tickgen_renewal:deadTimeTooLong",
                                              "The rate times the dead time must be below 1 in every sample."};
 inline constexpr Message kRenewalFreeRateLarge{
@@ -105,7 +106,7 @@ inline constexpr Message kMissingParameter{
     "tickgen_correlated:missingParameter",
     "The models 'mip' and 'sip' need 'Correlation', and 'cpp' needs 'Amplitude'."};
 inline constexpr Message kAmplitude{"tickgen_correlated:badAmplitude",
-                                    "The amplitude distribution must be N numbers of at least 0 that sum to 1."};
+                                    "The amplitude distribution must be N doubles of at least 0 that sum to 1."};
 inline constexpr Message kRatePerTrain{"tickgen_correlated:ratePerTrain",
                                        "Only the models 'mip' and 'sip' take one rate per train."};
 inline constexpr Message kTrainColumns{"tickgen_correlated:rateColumns",

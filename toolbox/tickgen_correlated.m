@@ -16,11 +16,13 @@ function varargout = tickgen_correlated(varargin)
 %     'mip'  (multiple interaction) CC in (0, 1]: one mother Poisson train
 %            of rate RATE/CC; each of its events is copied into each train
 %            independently with probability CC.  The counts of any two
-%            trains in any window have correlation coefficient CC.
+%            trains in any window have correlation coefficient CC (with
+%            jitter, only in windows long against S).
 %     'sip'  (single interaction) CC in [0, 1]: each train is its own
 %            Poisson train of rate (1-CC)*RATE plus one shared train of
 %            rate CC*RATE whose every event goes into all N trains.  The
-%            counts of two trains have correlation CC.
+%            counts of two trains have correlation CC (with jitter, in
+%            windows long against S).
 %     'cpp'  (compound Poisson) A(1..N), A(j) the probability that a mother
 %            event lands in exactly j trains (N numbers of at least 0 that
 %            sum to 1, within 1e-9): a mother train of rate N*RATE/E[A],
@@ -43,12 +45,18 @@ function varargout = tickgen_correlated(varargin)
 %   triangular density (2*S - |d|)/(4*S^2): the cross-correlogram's peak.
 %
 %   One rate per train ('mip' and 'sip'): a RATE matrix of at least 2 rows
-%   and N columns holds train i's samples in column i.  For 'mip' the
+%   and N columns holds train i's samples in column i.  A row or column of
+%   N numbers is not one: it is one rate sampled N times, for every train
+%   (no warning is given); for constant rates R(1..N) on (0, TEND) pass
+%   REPMAT(R, 2, 1) with DT = TEND/2.  For 'mip' the
 %   mother's rate in each bin is max_k RATE(b, k)/CC and train i takes a
 %   mother event of bin b with probability CC*RATE(b, i)/max_k RATE(b, k);
 %   for 'sip' the shared rate is CC*min_k RATE(b, k) and train i's private
 %   rate RATE(b, i) less it.  Each train is then a Poisson process of its
-%   own rate.  'cpp' takes one rate for all trains.
+%   own rate, but the counts of trains i and j no longer have correlation
+%   CC unless their rates are equal: for rates constant in time it is
+%   CC*SQRT(R(i)*R(j))/MAX(R) for 'mip' and CC*MIN(R)/SQRT(R(i)*R(j)) for
+%   'sip', R the trains' rates.  'cpp' takes one rate for all trains.
 %
 %   [T, TRAIN] = TICKGEN_CORRELATED(...) returns all events as two columns
 %   instead: T the event times, train after train and in order within
@@ -165,7 +173,7 @@ function varargout = tickgen_correlated(varargin)
 %     tickgen_correlated:missingParameter
 %         The models 'mip' and 'sip' need 'Correlation', and 'cpp' needs 'Amplitude'.
 %     tickgen_correlated:badAmplitude
-%         The amplitude distribution must be N numbers of at least 0 that sum to 1.
+%         The amplitude distribution must be N doubles of at least 0 that sum to 1.
 %     tickgen:badRate (as TICKGEN's message: a RATE of more than two dimensions)
 %     tickgen_correlated:ratePerTrain
 %         Only the models 'mip' and 'sip' take one rate per train.
@@ -254,12 +262,49 @@ end
 %!   rand('state', saved);
 %! end_unwind_protect
 
+%!test
+%! % One rate per train: the events two trains share, the covariance of
+%! % their counts, are CC*R(i)*R(j)/MAX(R) per unit time for 'mip' and
+%! % CC*MIN(R) for 'sip', so the correlation falls below CC.
+%! unwind_protect
+%!   rand('state', 6);
+%!   r = [5 20 40];
+%!   pairs = [1 2; 1 3; 2 3];
+%!   for m = {'mip', 'sip'}
+%!     C = tickgen_correlated(3, repmat(r, 2, 1), 500, 'Model', m{1}, 'Correlation', 0.5);
+%!     for p = 1:3
+%!       i = pairs(p, 1);  j = pairs(p, 2);
+%!       if strcmp(m{1}, 'mip'), shared = 0.5 * r(i) * r(j) / max(r); else shared = 0.5 * min(r); end
+%!       n = numel(intersect(C{i}, C{j}));
+%!       assert(abs(n - shared * 1000) < 5 * sqrt(shared * 1000));
+%!       assert(abs(numel(C{i}) - r(i) * 1000) < 5 * sqrt(r(i) * 1000));
+%!     end
+%!   end
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
+
+%!test
+%! % A row of N rates is one rate sampled N times for every train; two rows
+%! % of them are a rate per train.
+%! unwind_protect
+%!   rand('state', 8);
+%!   C = tickgen_correlated(3, [0 0 50], 1, 'Model', 'mip', 'Correlation', 0.5);
+%!   assert(all(cellfun(@(x) all(x > 2 & x <= 3), C)) && all(cellfun(@numel, C) > 10));
+%!   C = tickgen_correlated(3, repmat([0 0 50], 2, 1), 0.5, 'Model', 'mip', 'Correlation', 0.5);
+%!   assert(cellfun(@numel, C(1:2)), [0; 0]);
+%!   assert(numel(C{3}) > 10 && all(C{3} > 0 & C{3} <= 1));
+%! unwind_protect_cleanup
+%!   rand('state', saved);
+%! end_unwind_protect
+
 %!error id=tickgen_correlated:badTrainCount tickgen_correlated(0, 20, 1, 'Model', 'mip', 'Correlation', 0.5)
 %!error id=tickgen_correlated:noModel tickgen_correlated(3, 20, 1)
 %!error id=tickgen_correlated:unknownOption tickgen_correlated(3, 20, 1, 'Modle', 'mip')
 %!error id=tickgen_correlated:misplacedOption tickgen_correlated(3, 20, 'Model', 'mip')
 %!error id=tickgen_correlated:badCorrelation tickgen_correlated(3, 20, 1, 'Model', 'mip', 'Correlation', 0)
 %!error id=tickgen_correlated:badAmplitude tickgen_correlated(3, 20, 1, 'Model', 'cpp', 'Amplitude', [1 1 1])
+%!error id=tickgen_correlated:badAmplitude tickgen_correlated(3, 20, 1, 'Model', 'cpp', 'Amplitude', single([1 0 0]))
 %!error id=tickgen_correlated:badJitter tickgen_correlated(3, 20, 1, 'Model', 'sip', 'Correlation', 0.5, 'Jitter', -1)
 %!error id=tickgen_correlated:ratePerTrain tickgen_correlated(2, ones(5, 2), 0.1, 'Model', 'cpp', 'Amplitude', [1 0])
 %!error id=tickgen:nonPositiveTime tickgen_correlated(3, 20, -1, 'Model', 'mip', 'Correlation', 0.5)

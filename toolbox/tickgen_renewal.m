@@ -98,6 +98,8 @@ function varargout = tickgen_renewal(varargin)
 %   Errors.  A malformed call ends with one of these errors, checked in
 %   this order; each carries its identifier (ERR.identifier in a
 %   TRY/CATCH), and Octave shows the message after 'tickgen_renewal: '.
+%     tickgen_renewal:outputCount
+%         Requires at most one output argument.
 %     tickgen_renewal:argumentCount
 %         Requires at least two input arguments.
 %         (fewer than 2 arguments)
@@ -120,10 +122,10 @@ function varargout = tickgen_renewal(varargin)
 %     tickgen_renewal:unknownInterval
 %         The interval law must be 'exponential', 'gamma', 'lognormal' or 'invgauss'.
 %     tickgen_renewal:badCV
-%         The coefficient of variation must be a real scalar from 0.001 to 1000.
-%         (CV <= 0, NaN, Inf, complex, not one double, or out of range)
+%         The coefficient of variation must be a real double scalar from 0.001 to 1000.
+%         (CV <= 0, NaN, Inf, complex, not one double (single too), or out of range)
 %     tickgen_renewal:badDeadTime
-%         The dead time must be a finite, non-negative real scalar.
+%         The dead time must be a finite, non-negative real double scalar.
 %     tickgen_renewal:unknownStart
 %         The start must be 'equilibrium' or 'event'.
 %   then, all options read:
@@ -137,7 +139,10 @@ function varargout = tickgen_renewal(varargin)
 %         (a rate near the largest double with a dead time)
 %   Nothing is drawn before every check has passed.  A call that runs may
 %   end as TICKGEN's do: tickgen:tooManyEvents, tickgen:outOfMemory,
-%   tickgen:badRandResult or tickgen:randOutOfRange.
+%   tickgen:badRandResult or tickgen:randOutOfRange; and where Octave
+%   cannot supply the memory it ends the call with its own error, which the
+%   module cannot rename: "failed to allocate N bytes of memory" (no
+%   identifier) or Octave:bad-alloc, as HELP TICKGEN says.
 %
 %   This file holds the help and tests of the compiled module
 %   tickgen_renewal (tickgen_renewal.mex in Octave, tickgen_renewal.<mexext>
@@ -214,6 +219,7 @@ end
 %! end_unwind_protect
 
 %!error id=tickgen_renewal:argumentCount tickgen_renewal(20)
+%!error id=tickgen_renewal:outputCount [t, k] = tickgen_renewal(20, 1)
 %!error id=tickgen_renewal:optionWithoutValue tickgen_renewal(20, 1, 'CV')
 %!error id=tickgen_renewal:unknownOption tickgen_renewal([1 2], 0.1, 'transform')
 %!error id=tickgen_renewal:badOptionName tickgen_renewal(20, 1, 5, 1)
@@ -224,6 +230,7 @@ end
 %!error id=tickgen_renewal:badCV tickgen_renewal(20, 1, 'CV', 0)
 %!error id=tickgen_renewal:badCV tickgen_renewal(20, 1, 'CV', NaN)
 %!error id=tickgen_renewal:badCV tickgen_renewal(20, 1, 'CV', 1i)
+%!error id=tickgen_renewal:badCV tickgen_renewal(20, 1, 'CV', single(2))
 %!error id=tickgen_renewal:badDeadTime tickgen_renewal(20, 1, 'DeadTime', -1)
 %!error id=tickgen_renewal:badDeadTime tickgen_renewal(20, 1, 'DeadTime', Inf)
 %!error id=tickgen_renewal:unknownStart tickgen_renewal(20, 1, 'Start', 'now')
@@ -231,4 +238,4 @@ end
 %!error id=tickgen_renewal:deadTimeTooLong tickgen_renewal(20, 1, 'DeadTime', 0.05)
 %!error id=tickgen_renewal:freeRateTooLarge tickgen_renewal(1e308, 1e-306, 'DeadTime', 5e-309)
 %!error id=tickgen:nonPositiveTime tickgen_renewal(20, -1)
-%!error <^tickgen_renewal: The coefficient of variation must be a real scalar from 0\.001 to 1000\.$> tickgen_renewal(20, 1, 'CV', -2)
+%!error <^tickgen_renewal: The coefficient of variation must be a real double scalar from 0\.001 to 1000\.$> tickgen_renewal(20, 1, 'CV', -2)

@@ -198,7 +198,7 @@ end
 if ~isempty(given{2})
   v = given{2}{1};
   if ~isa(v, 'double') || ~isreal(v) || numel(v) ~= 1 || ~(v >= 1e-3 && v <= 1e3)
-    e = {'tickgen_renewal:badCV', 'The coefficient of variation must be a real scalar from 0.001 to 1000.'};
+    e = {'tickgen_renewal:badCV', 'The coefficient of variation must be a real double scalar from 0.001 to 1000.'};
     return
   end
   cv = v;
@@ -206,7 +206,7 @@ end
 if ~isempty(given{3})
   v = given{3}{1};
   if ~isa(v, 'double') || ~isreal(v) || numel(v) ~= 1 || ~(v >= 0) || ~isfinite(v)
-    e = {'tickgen_renewal:badDeadTime', 'The dead time must be a finite, non-negative real scalar.'};
+    e = {'tickgen_renewal:badDeadTime', 'The dead time must be a finite, non-negative real double scalar.'};
     return
   end
   d = v;
