@@ -29,10 +29,11 @@ const char* const randValues = "The host function rand must return numbers in th
 }  // namespace tg
 
 namespace rn {
+const char* const outputCount = "Requires at most one output argument.";
 const char* const argumentCount = "Requires at least two input arguments.";
 const char* const unknownInterval = "The interval law must be 'exponential', 'gamma', 'lognormal' or 'invgauss'.";
-const char* const badCV = "The coefficient of variation must be a real scalar from 0.001 to 1000.";
-const char* const badDeadTime = "The dead time must be a finite, non-negative real scalar.";
+const char* const badCV = "The coefficient of variation must be a real double scalar from 0.001 to 1000.";
+const char* const badDeadTime = "The dead time must be a finite, non-negative real double scalar.";
 const char* const unknownStart = "The start must be 'equilibrium' or 'event'.";
 const char* const exponentialCV = "The exponential law has a coefficient of variation of 1.";
 const char* const deadTimeTooLong = "The rate times the dead time must be below 1 in every sample.";
@@ -54,13 +55,12 @@ const char* const badSeeds = "The seed must be one integer from 0 to 2^32 - 1.";
 const char* const noModel = "The option 'Model' must name the model.";
 const char* const optionNotForModel = "'Correlation' belongs to the models 'mip' and 'sip', 'Amplitude' to 'cpp'.";
 const char* const missingParameter = "The models 'mip' and 'sip' need 'Correlation', and 'cpp' needs 'Amplitude'.";
-const char* const badAmplitude = "The amplitude distribution must be N numbers of at least 0 that sum to 1.";
+const char* const badAmplitude = "The amplitude distribution must be N doubles of at least 0 that sum to 1.";
 const char* const ratePerTrain = "Only the models 'mip' and 'sip' take one rate per train.";
 const char* const rateColumns = "The rate matrix must have one column per train.";
 }  // namespace cr
 
 const char* const kIndexOutOfMemory = "out of memory or dimension too large for Octave's index type";
-const char* const kSecondOutput = "element number 2 undefined in return list";
 const long double kCountBound = 2147483648.0L;  // 2^31: the most events a run may expect
 const long double kAddressLimitHint = 4294967296.0L;  // the children's default address-space limit
 
@@ -235,6 +235,7 @@ Prediction predictRenewal(const Call& call) {
     p.error = m;
     return p;
   };
+  if (call.outputs > 1) return fail(rn::outputCount);
   if (nargs < 2) return fail(rn::argumentCount);
   const Value& rate = a[0];
   if (!rateAndTime(p, rate, a[1], 1)) return p;
@@ -528,7 +529,6 @@ Verdict judgeFamily(const Call& call, const Prediction& p, const RandInUse& rand
     return {why, o.total == 0 && o.rows * o.columns == 0 ? "empty result" : "result"};
   }
   const std::string& m = o.message;
-  if (p.module == Module::Renewal && call.outputs >= 2 && m == kSecondOutput) return {"", "second output refused"};
   if (isMemoryError(m, function)) {
     if (3 * p.need >= addressLimit) return {"", "out of memory"};
     char sizes[80];
