@@ -167,13 +167,18 @@ void runProcess(CorrelatedRun *run, const SimulationRequest *req) {
   runPooled(req, &plan, &run->runs, &run->store, &run->batch);
 }
 
-void ensureRoom(Train *t, size_t room) {
-  if (t->slots - t->count >= room) return;
-  if (room > blockLimit() - t->count) failWith(FAIL_OUT_OF_MEMORY);
-  size_t slots = t->slots + t->slots / 2;
-  if (slots < t->count + room || slots > blockLimit()) slots = t->count + room;
-  t->times = growBlock(t->times, slots);
-  t->slots = slots;
+size_t roomFor(Train *t, size_t left) {
+  const size_t free = t->slots - t->count;
+  const size_t need = (left < (size_t)ROOM_LEAST) ? left : (size_t)ROOM_LEAST;
+  if (free >= need) return free;
+  const size_t limit = blockLimit() - t->count;
+  if (need > limit) failWith(FAIL_OUT_OF_MEMORY);
+  size_t more = t->count / 2 + (size_t)ROOM_LEAST;
+  if (more > left) more = left;
+  if (more > limit) more = limit;
+  t->times = growBlock(t->times, t->count + more);
+  t->slots = t->count + more;
+  return more;
 }
 
 size_t countEvents(const Train *trains, int32_t N) {

@@ -139,9 +139,22 @@ void runProcess(CorrelatedRun *run, const SimulationRequest *req);
  * train, rate_i less the shared rate c min_k rate_k. */
 SimulationRequest privateRequest(CorrelatedRun *run, size_t i);
 
-/* Grows train t so that it has `room` free slots; "Out of Memory" when the
- * block cannot grow. */
-void ensureRoom(Train *t, size_t room);
+/* Free slots a train keeps before each stretch of copies, unless fewer
+ * events are left to come. */
+enum { ROOM_LEAST = 64 };
+
+/* The free slots of train t, which can take at most `left` more events
+ * (at least 1), after growing it when it has fewer than
+ * min(left, ROOM_LEAST): by half its events and ROOM_LEAST more, never
+ * past `left`, so that a train's block follows its own events and not the
+ * mother's.  "Out of Memory" when the block cannot grow. */
+size_t roomFor(Train *t, size_t left);
+
+/* Makes room for one more event in train t, which can take at most `left`
+ * more (at least 1). */
+static inline void roomForOne(Train *t, size_t left) {
+  if (t->count == t->slots) (void)roomFor(t, left);
+}
 
 /* The next number of the stream after the runs, for a step that still
  * needs `left` numbers (at least 1): a spent batch is replaced by the

@@ -26,8 +26,10 @@ struct DigitReader {
 
 enum { DIGITS_PER_NUMBER = 6 };
 
-/* Mother events between two looks at a train's room: few, so that a
- * train's block grows only once its expected size is nearly full. */
+/* Mother events between two looks at a train's room, at most: a train
+ * takes at most one event of each, so a stretch is also no longer than
+ * the train's free slots (roomFor), and the block grows with the events
+ * the train takes, not with the mother's. */
 static const int64_t ROOM_EVENTS = 4096;
 
 /* The next digit, for a step that still expects `coins` decisions. */
@@ -79,8 +81,9 @@ static INLINED void copyInto(CorrelatedRun *run, Train *t, const double *events,
   uint32_t bits = digits->bits;
   int32_t left = digits->left;
   for (int64_t j = 0; j < n;) {
-    const int64_t m = (n - j < ROOM_EVENTS) ? n - j : ROOM_EVENTS;
-    ensureRoom(t, (size_t)m);
+    const size_t free = roomFor(t, (size_t)(n - j));
+    int64_t m = (n - j < ROOM_EVENTS) ? n - j : ROOM_EVENTS;
+    if ((size_t)m > free) m = (int64_t)free;
     countWork(run->clock, (int32_t)m);
     double *out = t->times;
     size_t count = t->count;

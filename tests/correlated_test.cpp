@@ -358,3 +358,46 @@ TEST(CorrelatedEmpty, NoSamplesGiveEmptyTrainsAndDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A train's block follows the events it takes, not the mother's: many
+// trains that each take a small share of a long mother train hold, all
+// together, blocks in proportion to the events (the trains' and the
+// mother's) and a small constant per train, in either output form.
+TEST(CorrelatedMemory, TheTrainsBlocksFollowTheirOwnEvents) {
+  struct Share {
+    const char *name;
+    int N;
+    double rate, T;  // each train's
+    double mother;   // the mother's expected events
+    std::vector<Array> (*make)(int N, double rate, double T);
+  };
+  const std::vector<Share> shares = {
+      {"mip, c = 0.001", 200, 5, 1, 5000,
+       [](int N, double rate, double T) {
+         return args(host::scalar(N), host::scalar(rate), host::scalar(T), host::string("Model"), host::string("mip"),
+                     host::string("Correlation"), host::scalar(0.001));
+       }},
+      {"cpp, a(1) = 1", 1000, 5, 1, 5000,
+       [](int N, double rate, double T) {
+         std::vector<double> a(static_cast<std::size_t>(N), 0.0);
+         a[0] = 1;
+         return args(host::scalar(N), host::scalar(rate), host::scalar(T), host::string("Model"), host::string("cpp"),
+                     host::string("Amplitude"), host::row(a));
+       }},
+  };
+  for (const Share &c : shares)
+    for (int nlhs : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(nlhs) + " outputs");
+      host::Session s(7);
+      const host::CallResult r = support::run(support::module("tickgen_correlated"), s, c.make(c.N, c.rate, c.T), nlhs);
+      ASSERT_TRUE(r.ok) << r.error;
+      const double events = c.N * c.rate * c.T;
+      const double bound = sizeof(double) * (4 * events + 3 * c.mother) + 2048.0 * c.N + 65536;
+      EXPECT_LE(double(r.peakHeldBytes), bound);
+      EXPECT_GT(r.peakHeldBytes, 0u);
+    }
+}
+
+}  // namespace
