@@ -103,6 +103,7 @@ struct CorrelatedRun {
   double *cdf;           /* cpp: F(j) = a(1) + ... + a(j) over the sum, F(N) = 1; else NULL */
   int32_t *order;        /* cpp: 0..N-1, the trains not yet picked behind the picked ones; else NULL */
   StorePlan mother;      /* the mother run's plan (sip: the shared run) */
+  StorePlan shared;      /* sip with one rate for all: the plan every private run shares */
   double expectedCopies; /* events the mother's copies are expected to give all trains */
   EventStore store;      /* the latest tickgen run: mother, or a private train; its block kept from run to run */
   UniformPool runs;      /* the runs' batches: each run's numbers from requests of its own, as tickgen's */
@@ -131,8 +132,9 @@ void closeRun(CorrelatedRun *run);
  * `req` (run->scaled, or the caller's rate) by its row of the method
  * table, into run->store, which holds its events in order.  Its batches
  * are the numbers tickgen's own call would fetch, each checked as tickgen
- * checks them. */
-void runProcess(CorrelatedRun *run, const SimulationRequest *req);
+ * checks them.  `plan` is the request's plan, made by planRuns, or NULL:
+ * planned here, its passes over the samples counted on the clock. */
+void runProcess(CorrelatedRun *run, const SimulationRequest *req, const StorePlan *plan);
 
 /* sip: train i's private request, its samples written into run->scaled
  * past the mother's: (1 - c) rate for a shared rate; for one rate per

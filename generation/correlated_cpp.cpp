@@ -33,7 +33,7 @@ void simulateCpp(CorrelatedRun *run) {
   const CorrelatedRequest *req = run->req;
   SimulationRequest mother = req->rate;
   mother.rate = run->scaled;
-  runProcess(run, &mother);
+  runProcess(run, &mother, &run->mother);
 
   const double *events = run->store.times;
   const int64_t n = run->store.Nout;

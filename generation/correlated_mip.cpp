@@ -117,7 +117,7 @@ void simulateMip(CorrelatedRun *run) {
   const CorrelatedRequest *req = run->req;
   SimulationRequest mother = req->rate;
   mother.rate = run->scaled;
-  runProcess(run, &mother);
+  runProcess(run, &mother, &run->mother);
 
   const double *events = run->store.times;
   const int64_t n = run->store.Nout;
@@ -150,6 +150,7 @@ void simulateMip(CorrelatedRun *run) {
       const double *rate = req->rate.rate + (size_t)i * (size_t)S;
       for (int32_t k = 0; k < S; k++)
         first[k] = firstDigit((rate[k] > 0.0 && run->scaled[k] > 0.0) ? rate[k] / run->scaled[k] : 0.0, &rest[k]);
+      countWork(run->clock, S);
       copyInto(run, &run->trains[i], events, n, bin, first, rest, &digits, (int64_t)(N - i) * n);
     }
     mxFree(bin);

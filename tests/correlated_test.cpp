@@ -401,3 +401,47 @@ TEST(CorrelatedMemory, TheTrainsBlocksFollowTheirOwnEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plan's passes over the samples are work on the poll clock (2^22
+// units a poll): one rate per train is read train by train, so a long
+// plan polls the host and an interrupt there ends the call before a
+// number is drawn; a rate that all trains share is read a few times,
+// not once per train.  The rates are too small for any event.
+std::vector<Array> sampledCall(const char *model, int N, int S, int columns) {
+  return args(host::scalar(N),
+              host::matrix(static_cast<std::size_t>(S), static_cast<std::size_t>(columns),
+                           std::vector<double>(static_cast<std::size_t>(S) * static_cast<std::size_t>(columns), 1e-9)),
+              host::scalar(1e-3), host::string("Model"), host::string(model), host::string("Correlation"),
+              host::scalar(0.5));
+}
+
+TEST(CorrelatedPoll, ThePlansPassesOverTheSamplesAreCounted) {
+  const double period = double(1 << 22);
+  for (const char *model : {"mip", "sip"}) {
+    SCOPED_TRACE(model);
+    const int N = 128, S = 1 << 16;  // N S = 2^23 samples
+    host::Session s(3);
+    const host::CallResult r = support::run(support::module("tickgen_correlated"), s, sampledCall(model, N, S, N));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_GE(double(r.calls(host::Fallible::EvalString)), 2 * double(N) * S / period);
+
+    host::Session stopped(3);
+    stopped.setFaults({false, host::Fallible::EvalString, 1, false});
+    const host::CallResult x =
+        support::run(support::module("tickgen_correlated"), stopped, sampledCall(model, N, S, N));
+    EXPECT_FALSE(x.ok);
+    EXPECT_EQ(x.source, host::ErrorSource::Host);
+    EXPECT_EQ(x.calls(host::Fallible::EvalString), 1);
+    EXPECT_TRUE(x.randSizes.empty()) << "stopped in the plan";
+    EXPECT_TRUE(x.outputs.empty());
+  }
+  // mip with one rate for 2^12 trains: 2^26 samples if it were read per train.
+  host::Session s(3);
+  const host::CallResult r = support::run(support::module("tickgen_correlated"), s, sampledCall("mip", 1 << 12, 1 << 14, 1));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_LE(r.calls(host::Fallible::EvalString), 1);
+}
+
+}  // namespace
