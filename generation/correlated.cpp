@@ -59,6 +59,7 @@ static void motherRate(CorrelatedRun *run) {
       if ((model->join > 0) ? ri > r : ri < r) r = ri;
     }
     run->scaled[b] = model->motherRate(req, r);
+    countWork(run->clock, (int32_t)req->columns);
   }
 }
 
@@ -73,9 +74,10 @@ static void privateRate(CorrelatedRun *run, size_t i) {
     const int sampled = closedEnd(req);
     const double share = 1.0 - req->c;
     for (int32_t b = 0; b < S; b++) priv[b] = share * (sampled ? positive(req->rate.rate[b]) : req->rate.rate[b]);
-    return;
+  } else {
+    for (int32_t b = 0; b < S; b++) priv[b] = positive(sampleOf(req, i, b)) - run->scaled[b];
   }
-  for (int32_t b = 0; b < S; b++) priv[b] = positive(sampleOf(req, i, b)) - run->scaled[b];
+  countWork(run->clock, S);
 }
 
 SimulationRequest privateRequest(CorrelatedRun *run, size_t i) {
@@ -86,10 +88,20 @@ SimulationRequest privateRequest(CorrelatedRun *run, size_t i) {
 }
 
 /* Expected events of train i: its mean positive rate over the window. */
-static double expectedEvents(const CorrelatedRequest *req, size_t i) {
+static double expectedEvents(CorrelatedRun *run, size_t i) {
+  const CorrelatedRequest *req = run->req;
   const double *r = req->rate.rate + i * (size_t)req->rate.N;
   if (!closedEnd(req)) return positive(r[0]) * req->rate.T;
+  countWork(run->clock, req->rate.N);
   return meanPositiveRateDouble(r, req->rate.N) * req->rate.T;
+}
+
+/* A run's plan, its passes over the samples (one in single precision,
+ * one in double) counted on the clock. */
+static void planCounted(CorrelatedRun *run, StorePlan *plan, const SimulationRequest *req) {
+  planStore(plan, req);
+  countWork(run->clock, req->N);
+  countWork(run->clock, req->N);
 }
 
 void planRuns(CorrelatedRun *run, const CorrelatedRequest *req, PollClock *clock) {
@@ -115,12 +127,11 @@ void planRuns(CorrelatedRun *run, const CorrelatedRequest *req, PollClock *clock
   motherRate(run);
   SimulationRequest mother = req->rate;
   mother.rate = run->scaled;
-  planStore(&run->mother, &mother);
+  planCounted(run, &run->mother, &mother);
   if (model->privateTrains) {
     for (size_t i = 0; i < ((req->columns == 1) ? 1 : N); i++) {
-      StorePlan plan;
       const SimulationRequest priv = privateRequest(run, i);
-      planStore(&plan, &priv);
+      planCounted(run, &run->shared, &priv); /* kept for the runs when all trains share it */
     }
   }
 
@@ -129,13 +140,14 @@ void planRuns(CorrelatedRun *run, const CorrelatedRequest *req, PollClock *clock
    * more, so that they rarely grow; sip merges them with each private
    * train into a block of the exact size. */
   run->trains = (Train *)mxMalloc(N * sizeof(Train));
+  const double common = (req->columns == 1 && !model->privateTrains) ? expectedEvents(run, 0) : 0.0;
   for (size_t i = 0; i < N; i++) {
     Train *t = &run->trains[i];
     t->times = NULL;
     t->count = 0;
     t->slots = 0;
     if (model->privateTrains) continue;
-    const double e = expectedEvents(req, (req->columns == 1) ? 0 : i);
+    const double e = (req->columns == 1) ? common : expectedEvents(run, i);
     t->slots = (size_t)(e + 5.0 * sqrt(e) + 100.0);
     t->times = (double *)mxMalloc(t->slots * sizeof(double));
   }
@@ -161,19 +173,27 @@ void planRuns(CorrelatedRun *run, const CorrelatedRequest *req, PollClock *clock
   openPool(&run->runs, 0, clock);
 }
 
-void runProcess(CorrelatedRun *run, const SimulationRequest *req) {
-  StorePlan plan = {};
-  planStore(&plan, req);
-  runPooled(req, &plan, &run->runs, &run->store, &run->batch);
+void runProcess(CorrelatedRun *run, const SimulationRequest *req, const StorePlan *plan) {
+  StorePlan own = {};
+  if (plan == NULL) {
+    planCounted(run, &own, req);
+    plan = &own;
+  }
+  runPooled(req, plan, &run->runs, &run->store, &run->batch);
 }
 
-void ensureRoom(Train *t, size_t room) {
-  if (t->slots - t->count >= room) return;
-  if (room > blockLimit() - t->count) failWith(FAIL_OUT_OF_MEMORY);
-  size_t slots = t->slots + t->slots / 2;
-  if (slots < t->count + room || slots > blockLimit()) slots = t->count + room;
-  t->times = growBlock(t->times, slots);
-  t->slots = slots;
+size_t roomFor(Train *t, size_t left) {
+  const size_t free = t->slots - t->count;
+  const size_t need = (left < (size_t)ROOM_LEAST) ? left : (size_t)ROOM_LEAST;
+  if (free >= need) return free;
+  const size_t limit = blockLimit() - t->count;
+  if (need > limit) failWith(FAIL_OUT_OF_MEMORY);
+  size_t more = t->count / 2 + (size_t)ROOM_LEAST;
+  if (more > left) more = left;
+  if (more > limit) more = limit;
+  t->times = growBlock(t->times, t->count + more);
+  t->slots = t->count + more;
+  return more;
 }
 
 size_t countEvents(const Train *trains, int32_t N) {

@@ -103,6 +103,7 @@ struct CorrelatedRun {
   double *cdf;           /* cpp: F(j) = a(1) + ... + a(j) over the sum, F(N) = 1; else NULL */
   int32_t *order;        /* cpp: 0..N-1, the trains not yet picked behind the picked ones; else NULL */
   StorePlan mother;      /* the mother run's plan (sip: the shared run) */
+  StorePlan shared;      /* sip with one rate for all: the plan every private run shares */
   double expectedCopies; /* events the mother's copies are expected to give all trains */
   EventStore store;      /* the latest tickgen run: mother, or a private train; its block kept from run to run */
   UniformPool runs;      /* the runs' batches: each run's numbers from requests of its own, as tickgen's */
@@ -131,17 +132,31 @@ void closeRun(CorrelatedRun *run);
  * `req` (run->scaled, or the caller's rate) by its row of the method
  * table, into run->store, which holds its events in order.  Its batches
  * are the numbers tickgen's own call would fetch, each checked as tickgen
- * checks them. */
-void runProcess(CorrelatedRun *run, const SimulationRequest *req);
+ * checks them.  `plan` is the request's plan, made by planRuns, or NULL:
+ * planned here, its passes over the samples counted on the clock. */
+void runProcess(CorrelatedRun *run, const SimulationRequest *req, const StorePlan *plan);
 
 /* sip: train i's private request, its samples written into run->scaled
  * past the mother's: (1 - c) rate for a shared rate; for one rate per
  * train, rate_i less the shared rate c min_k rate_k. */
 SimulationRequest privateRequest(CorrelatedRun *run, size_t i);
 
-/* Grows train t so that it has `room` free slots; "Out of Memory" when the
- * block cannot grow. */
-void ensureRoom(Train *t, size_t room);
+/* Free slots a train keeps before each stretch of copies, unless fewer
+ * events are left to come. */
+enum { ROOM_LEAST = 64 };
+
+/* The free slots of train t, which can take at most `left` more events
+ * (at least 1), after growing it when it has fewer than
+ * min(left, ROOM_LEAST): by half its events and ROOM_LEAST more, never
+ * past `left`, so that a train's block follows its own events and not the
+ * mother's.  "Out of Memory" when the block cannot grow. */
+size_t roomFor(Train *t, size_t left);
+
+/* Makes room for one more event in train t, which can take at most `left`
+ * more (at least 1). */
+static inline void roomForOne(Train *t, size_t left) {
+  if (t->count == t->slots) (void)roomFor(t, left);
+}
 
 /* The next number of the stream after the runs, for a step that still
  * needs `left` numbers (at least 1): a spent batch is replaced by the

@@ -14,7 +14,7 @@
 
 #include "correlated.h"
 
-static const int64_t ROOM_EVENTS = 4096; /* mother events between two looks at the trains' room */
+static const int64_t WORK_EVENTS = 4096; /* mother events counted on the clock at a time */
 
 /* The least j (from 0) with u <= F[j]; F[N - 1] = 1 > u. */
 static int32_t amplitudeOf(const double *F, int32_t N, double u) {
@@ -33,7 +33,7 @@ void simulateCpp(CorrelatedRun *run) {
   const CorrelatedRequest *req = run->req;
   SimulationRequest mother = req->rate;
   mother.rate = run->scaled;
-  runProcess(run, &mother);
+  runProcess(run, &mother, &run->mother);
 
   const double *events = run->store.times;
   const int64_t n = run->store.Nout;
@@ -44,11 +44,7 @@ void simulateCpp(CorrelatedRun *run) {
   const double perEvent = 1.0 + req->meanAmplitude; /* numbers an event expects */
   UniformBatch *b = &run->stream;
   for (int64_t j = 0; j < n; j++) {
-    if (j % ROOM_EVENTS == 0) {
-      const int64_t m = (n - j < ROOM_EVENTS) ? n - j : ROOM_EVENTS;
-      for (int32_t i = 0; i < N; i++) ensureRoom(&trains[i], (size_t)m);
-      countWork(run->clock, (int32_t)m); /* the numbers count as their batches come */
-    }
+    if (j % WORK_EVENTS == 0) countWork(run->clock, (int32_t)((n - j < WORK_EVENTS) ? n - j : WORK_EVENTS));
     /* A spent batch is refilled with the numbers the events left expect,
      * and N more. */
     const int64_t left = (int64_t)ceil((double)(n - j) * perEvent) + N;
@@ -62,6 +58,7 @@ void simulateCpp(CorrelatedRun *run) {
       order[at] = order[k];
       order[k] = train;
       Train *tr = &trains[train];
+      roomForOne(tr, (size_t)(n - j)); /* one event at most from each mother event on */
       tr->times[tr->count] = t;
       tr->count += 1;
     }

@@ -26,8 +26,10 @@ struct DigitReader {
 
 enum { DIGITS_PER_NUMBER = 6 };
 
-/* Mother events between two looks at a train's room: few, so that a
- * train's block grows only once its expected size is nearly full. */
+/* Mother events between two looks at a train's room, at most: a train
+ * takes at most one event of each, so a stretch is also no longer than
+ * the train's free slots (roomFor), and the block grows with the events
+ * the train takes, not with the mother's. */
 static const int64_t ROOM_EVENTS = 4096;
 
 /* The next digit, for a step that still expects `coins` decisions. */
@@ -79,8 +81,9 @@ static INLINED void copyInto(CorrelatedRun *run, Train *t, const double *events,
   uint32_t bits = digits->bits;
   int32_t left = digits->left;
   for (int64_t j = 0; j < n;) {
-    const int64_t m = (n - j < ROOM_EVENTS) ? n - j : ROOM_EVENTS;
-    ensureRoom(t, (size_t)m);
+    const size_t free = roomFor(t, (size_t)(n - j));
+    int64_t m = (n - j < ROOM_EVENTS) ? n - j : ROOM_EVENTS;
+    if ((size_t)m > free) m = (int64_t)free;
     countWork(run->clock, (int32_t)m);
     double *out = t->times;
     size_t count = t->count;
@@ -114,7 +117,7 @@ void simulateMip(CorrelatedRun *run) {
   const CorrelatedRequest *req = run->req;
   SimulationRequest mother = req->rate;
   mother.rate = run->scaled;
-  runProcess(run, &mother);
+  runProcess(run, &mother, &run->mother);
 
   const double *events = run->store.times;
   const int64_t n = run->store.Nout;
@@ -147,6 +150,7 @@ void simulateMip(CorrelatedRun *run) {
       const double *rate = req->rate.rate + (size_t)i * (size_t)S;
       for (int32_t k = 0; k < S; k++)
         first[k] = firstDigit((rate[k] > 0.0 && run->scaled[k] > 0.0) ? rate[k] / run->scaled[k] : 0.0, &rest[k]);
+      countWork(run->clock, S);
       copyInto(run, &run->trains[i], events, n, bin, first, rest, &digits, (int64_t)(N - i) * n);
     }
     mxFree(bin);

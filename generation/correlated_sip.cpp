@@ -23,7 +23,7 @@ void simulateSip(CorrelatedRun *run) {
   const CorrelatedRequest *req = run->req;
   SimulationRequest mother = req->rate;
   mother.rate = run->scaled;
-  runProcess(run, &mother);
+  runProcess(run, &mother, &run->mother);
 
   /* The shared events, kept while the store makes the private trains;
    * with jitter each train's copies are moved in a block of their own. */
@@ -37,7 +37,7 @@ void simulateSip(CorrelatedRun *run) {
   SimulationRequest priv = req->rate;
   for (int32_t i = 0; i < req->trains; i++) {
     if (i == 0 || req->columns > 1) priv = privateRequest(run, (size_t)i);
-    runProcess(run, &priv);
+    runProcess(run, &priv, (req->columns == 1) ? &run->shared : NULL);
     const double *own = run->store.times;
     const size_t np = (size_t)run->store.Nout;
 

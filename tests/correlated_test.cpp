@@ -422,3 +422,90 @@ TEST(CorrelatedEmpty, NoSamplesGiveEmptyTrainsAndDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A train's block follows the events it takes, not the mother's: many
+// trains that each take a small share of a long mother train hold, all
+// together, blocks in proportion to the events (the trains' and the
+// mother's) and a small constant per train, in either output form.
+TEST(CorrelatedMemory, TheTrainsBlocksFollowTheirOwnEvents) {
+  struct Share {
+    const char *name;
+    int N;
+    double rate, T;  // each train's
+    double mother;   // the mother's expected events
+    std::vector<Array> (*make)(int N, double rate, double T);
+  };
+  const std::vector<Share> shares = {
+      {"mip, c = 0.001", 200, 5, 1, 5000,
+       [](int N, double rate, double T) {
+         return args(host::scalar(N), host::scalar(rate), host::scalar(T), host::string("Model"), host::string("mip"),
+                     host::string("Correlation"), host::scalar(0.001));
+       }},
+      {"cpp, a(1) = 1", 1000, 5, 1, 5000,
+       [](int N, double rate, double T) {
+         std::vector<double> a(static_cast<std::size_t>(N), 0.0);
+         a[0] = 1;
+         return args(host::scalar(N), host::scalar(rate), host::scalar(T), host::string("Model"), host::string("cpp"),
+                     host::string("Amplitude"), host::row(a));
+       }},
+  };
+  for (const Share &c : shares)
+    for (int nlhs : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(nlhs) + " outputs");
+      host::Session s(7);
+      const host::CallResult r = support::run(support::module("tickgen_correlated"), s, c.make(c.N, c.rate, c.T), nlhs);
+      ASSERT_TRUE(r.ok) << r.error;
+      const double events = c.N * c.rate * c.T;
+      const double bound = sizeof(double) * (4 * events + 3 * c.mother) + 2048.0 * c.N + 65536;
+      EXPECT_LE(double(r.peakHeldBytes), bound);
+      EXPECT_GT(r.peakHeldBytes, 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The plan's passes over the samples are work on the poll clock (2^22
+// units a poll): one rate per train is read train by train, so a long
+// plan polls the host and an interrupt there ends the call before a
+// number is drawn; a rate that all trains share is read a few times,
+// not once per train.  The rates are too small for any event.
+std::vector<Array> sampledCall(const char *model, int N, int S, int columns) {
+  return args(host::scalar(N),
+              host::matrix(static_cast<std::size_t>(S), static_cast<std::size_t>(columns),
+                           std::vector<double>(static_cast<std::size_t>(S) * static_cast<std::size_t>(columns), 1e-9)),
+              host::scalar(1e-3), host::string("Model"), host::string(model), host::string("Correlation"),
+              host::scalar(0.5));
+}
+
+TEST(CorrelatedPoll, ThePlansPassesOverTheSamplesAreCounted) {
+  const double period = double(1 << 22);
+  for (const char *model : {"mip", "sip"}) {
+    SCOPED_TRACE(model);
+    const int N = 128, S = 1 << 16;  // N S = 2^23 samples
+    host::Session s(3);
+    const host::CallResult r = support::run(support::module("tickgen_correlated"), s, sampledCall(model, N, S, N));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_GE(double(r.calls(host::Fallible::EvalString)), 2 * double(N) * S / period);
+
+    host::Session stopped(3);
+    stopped.setFaults({false, host::Fallible::EvalString, 1, false});
+    const host::CallResult x =
+        support::run(support::module("tickgen_correlated"), stopped, sampledCall(model, N, S, N));
+    EXPECT_FALSE(x.ok);
+    EXPECT_EQ(x.source, host::ErrorSource::Host);
+    EXPECT_EQ(x.calls(host::Fallible::EvalString), 1);
+    EXPECT_TRUE(x.randSizes.empty()) << "stopped in the plan";
+    EXPECT_TRUE(x.outputs.empty());
+  }
+  // mip with one rate for 2^12 trains: 2^26 samples if it were read per train.
+  host::Session s(3);
+  const host::CallResult r = support::run(support::module("tickgen_correlated"), s, sampledCall("mip", 1 << 12, 1 << 14, 1));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_LE(r.calls(host::Fallible::EvalString), 1);
+}
+
+}  // namespace

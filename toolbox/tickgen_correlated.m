@@ -142,10 +142,15 @@ function varargout = tickgen_correlated(varargin)
 %         Requires at least three input arguments.
 %     tickgen_correlated:badTrainCount
 %         The number of trains must be an integer scalar from 1 to 2^31 - 1.
-%     then the options' names, from left to right (in any case):
+%     then text in the place of RATE or TEND, RATE first:
 %     tickgen_correlated:misplacedOption
 %         The option 'Model' must come after N, the rate and T or dt.
-%         (an option in the place of RATE or TEND)
+%         (an option's name, in any case)
+%     tickgen_correlated:unknownOption
+%         (text of three letters or more that begins an option's name, as
+%         'Mod', or that begins with a whole name, as 'Jitters'; the
+%         message as below)
+%     then the options' names, from left to right (in any case):
 %     tickgen_correlated:badOptionName
 %         Argument 4 must be an option name.
 %         (a number or another array where a name should be)
@@ -160,7 +165,7 @@ function varargout = tickgen_correlated(varargin)
 %         The model must be 'mip', 'sip' or 'cpp'.
 %     tickgen_correlated:badCorrelation
 %         The correlation must be a real number in (0, 1] for 'mip' and in [0, 1] for 'sip'.
-%         (also for 'mip' with CC = 0, once the model is known)
+%         (a CC outside [0, 1]; CC = 0 for 'mip' comes later)
 %     tickgen_correlated:badJitter
 %         The jitter must be a finite real number of at least 0.
 %     tickgen_correlated:badSeeds
@@ -172,6 +177,8 @@ function varargout = tickgen_correlated(varargin)
 %         'Correlation' belongs to the models 'mip' and 'sip', 'Amplitude' to 'cpp'.
 %     tickgen_correlated:missingParameter
 %         The models 'mip' and 'sip' need 'Correlation', and 'cpp' needs 'Amplitude'.
+%     tickgen_correlated:badCorrelation
+%         (CC = 0 for 'mip', with the message above)
 %     tickgen_correlated:badAmplitude
 %         The amplitude distribution must be N doubles of at least 0 that sum to 1.
 %     tickgen:badRate (as TICKGEN's message: a RATE of more than two dimensions)
@@ -302,6 +309,8 @@ end
 %!error id=tickgen_correlated:noModel tickgen_correlated(3, 20, 1)
 %!error id=tickgen_correlated:unknownOption tickgen_correlated(3, 20, 1, 'Modle', 'mip')
 %!error id=tickgen_correlated:misplacedOption tickgen_correlated(3, 20, 'Model', 'mip')
+%!error id=tickgen_correlated:unknownOption tickgen_correlated(3, 'Mod', 1, 'Model', 'mip', 'Correlation', 0.5)
+%!error id=tickgen_correlated:optionNotForModel tickgen_correlated(2, 20, 1, 'Model', 'mip', 'Correlation', 0, 'Amplitude', [1 0])
 %!error id=tickgen_correlated:badCorrelation tickgen_correlated(3, 20, 1, 'Model', 'mip', 'Correlation', 0)
 %!error id=tickgen_correlated:badAmplitude tickgen_correlated(3, 20, 1, 'Model', 'cpp', 'Amplitude', [1 1 1])
 %!error id=tickgen_correlated:badAmplitude tickgen_correlated(3, 20, 1, 'Model', 'cpp', 'Amplitude', single([1 0 0]))

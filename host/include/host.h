@@ -90,6 +90,7 @@ struct CallResult {
   std::size_t leftoverArrays = 0;
   std::size_t leftoverBlocks = 0;
   std::size_t largestBlock = 0;    // bytes of the largest block the module asked the allocator for
+  std::size_t peakHeldBytes = 0;   // most bytes of loose allocator blocks (no array's data) held at once
   bool argumentsChanged = false;   // the module wrote into an argument
   bool resultAdopted = false;      // outputs[0]'s data is a block of this call, attached by mxSetPr
   std::vector<std::string> misuse; // host operations used against their rules

@@ -19,6 +19,7 @@ struct CallRecord {
   CallResult *result = nullptr;           // counters, messages and outcome
   std::jmp_buf resume;                    // where an error returns to the host
   std::unordered_set<void *> blocks;      // allocator blocks the call holds
+  std::size_t heldBytes = 0;              // their bytes
   std::unordered_set<mxArray *> arrays;   // arrays the call created and holds
   long countByKind[static_cast<int>(Fallible::Count)] = {};
   long countAll = 0;
@@ -35,6 +36,10 @@ bool failNow(Fallible kind);
 // Records the bytes of a block the module asks the allocator for, before
 // the request is granted or failed.
 void noteRequest(std::size_t bytes);
+
+// Records that the call's loose blocks gained `added` bytes and lost
+// `removed`, and the most they have held.
+void noteHeld(std::size_t added, std::size_t removed);
 
 // Ends the current call with `text` and its identifier (empty: none); the
 // host resumes where it started the call.  Callers hold no objects with

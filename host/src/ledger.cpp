@@ -36,6 +36,12 @@ void noteRequest(std::size_t bytes) {
   if (current && bytes > current->result->largestBlock) current->result->largestBlock = bytes;
 }
 
+void noteHeld(std::size_t added, std::size_t removed) {
+  if (!current) return;
+  current->heldBytes = current->heldBytes - removed + added;
+  if (current->heldBytes > current->result->peakHeldBytes) current->result->peakHeldBytes = current->heldBytes;
+}
+
 void raise(ErrorSource source, const char *text, const char *identifier) {
   CallRecord *call = current;
   if (!call) {

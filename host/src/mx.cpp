@@ -186,6 +186,7 @@ void *mxMalloc(size_t n) {
     host::raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
   void *p = host::newBlock(n, nullptr);
   if (host::CallRecord *call = host::currentCall()) call->blocks.insert(p);
+  host::noteHeld(n, 0);
   return p;
 }
 
@@ -196,6 +197,7 @@ void *mxCalloc(size_t n, size_t size) {
     host::raise(ErrorSource::Host, "Out of memory: the host could not allocate the block.");
   void *p = host::newBlock(host::product(n, size), nullptr);
   if (host::CallRecord *call = host::currentCall()) call->blocks.insert(p);
+  host::noteHeld(host::product(n, size), 0);
   return p;
 }
 
@@ -205,6 +207,7 @@ void *mxRealloc(void *ptr, size_t size) {
     if (host::failNow(Fallible::GrowRealloc)) return nullptr;
     void *p = host::newBlock(size, nullptr);
     if (host::CallRecord *call = host::currentCall()) call->blocks.insert(p);
+    host::noteHeld(size, 0);
     return p;
   }
   auto &reg = host::registry();
@@ -224,7 +227,10 @@ void *mxRealloc(void *ptr, size_t size) {
     if (info.owner->im == ptr) info.owner->im = p;
   }
   host::CallRecord *call = host::currentCall();
-  if (call && call->blocks.erase(ptr)) call->blocks.insert(p);
+  if (call && call->blocks.erase(ptr)) {
+    call->blocks.insert(p);
+    host::noteHeld(size, info.bytes);
+  }
   return p;
 }
 
@@ -240,7 +246,8 @@ void mxFree(void *ptr) {
     if (owner->re == ptr) owner->re = nullptr;
     if (owner->im == ptr) owner->im = nullptr;
   }
-  if (host::CallRecord *call = host::currentCall()) call->blocks.erase(ptr);
+  host::CallRecord *call = host::currentCall();
+  if (call && call->blocks.erase(ptr)) host::noteHeld(0, it->second.bytes);
   host::releaseBlock(ptr);
 }
 
@@ -437,7 +444,10 @@ void mxSetPr(mxArray *a, double *pr) {
     auto it = reg.find(old);
     if (it != reg.end()) {
       it->second.owner = nullptr;
-      if (host::CallRecord *call = host::currentCall()) call->blocks.insert(old);
+      if (host::CallRecord *call = host::currentCall()) {
+        call->blocks.insert(old);
+        host::noteHeld(it->second.bytes, 0);
+      }
     }
   }
   a->re = nullptr;
@@ -455,7 +465,10 @@ void mxSetPr(mxArray *a, double *pr) {
   it->second.owner = a;
   a->re = pr;
   host::CallRecord *call = host::currentCall();
-  if (call && call->blocks.erase(pr)) a->adopted = true;
+  if (call && call->blocks.erase(pr)) {
+    a->adopted = true;
+    host::noteHeld(0, it->second.bytes);
+  }
 }
 
 // The interleaved API's calls for a real double array: there they are
