@@ -64,4 +64,8 @@ wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 wineboot -i </dev/null >/dev/null 2>&1
 
-ctest --test-dir "$out" --output-on-failure -j "$jobs"
+# A program under Wine has been seen, once in many runs on a loaded machine,
+# to crash while exiting after all its tests had passed ("[  PASSED  ]",
+# then "Segmentation fault"), in Wine's own teardown.  A failed test is run
+# once more; one that fails twice fails the suite.
+ctest --test-dir "$out" --output-on-failure -j "$jobs" --repeat until-pass:2
