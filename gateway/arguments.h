@@ -14,6 +14,10 @@ TICKGEN_INTERNAL_BEGIN
 /* Whether a is one real double (a 1x1 sparse one included). */
 bool isRealDoubleScalar(const mxArray *a);
 
+/* Whether a is a real full double matrix of at least 2 rows and 2 columns:
+ * one rate per column, for the entry points that run many trains. */
+bool isRateMatrix(const mxArray *a);
+
 /* Ends the call with tickgen's message for a rate it cannot read
  * (tickgen:badRate) when the rate has more than two dimensions. */
 void refuseArrayRate(const mxArray *rate);

@@ -142,11 +142,6 @@ static const double *readAmplitude(const mxArray *a, int32_t N, double *mean) {
   return p;
 }
 
-/* A rate of at least 2 rows and 2 columns: one rate per train. */
-static bool isRateMatrix(const mxArray *a) {
-  return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetM(a) >= 2 && mxGetN(a) >= 2;
-}
-
 /* A 1xn row whose data is the train's block (0x0, freeing it, when empty).
  * A block that cannot shrink to its events is kept whole. */
 static mxArray *trainRow(Train *t) {

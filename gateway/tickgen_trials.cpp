@@ -152,11 +152,6 @@ static int optionStart(int nargs, const mxArray *args[]) {
   return nargs;
 }
 
-/* A rate of at least 2 rows and 2 columns: one rate per trial. */
-static bool isRateMatrix(const mxArray *a) {
-  return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetM(a) >= 2 && mxGetN(a) >= 2;
-}
-
 /* With 'PerTrial': the K numbers of a real double vector as a 1xK row, one
  * constant rate per trial (a new array, or NULL when the argument is that
  * row already or is no double array, which tickgen's checks then refuse). */
